@@ -1,0 +1,29 @@
+// The image-based face tracker on dlib: the face-tracking library's tracker, result and image
+// objects over dlib's frontal face detector and its 68-point landmark model. Stands in for the
+// vendor's face tracker where there is none (the real sensor on Linux, and the simulator when
+// asked to track faces from its pixels).
+//
+// dlib's headers stay out of this header: a provider includes only this.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "runtime/FaceTrack.h"
+
+namespace dlibface {
+
+// How many colour frames the runtime has handed to the program so far. A tracker works only
+// when this changed since its last step; otherwise it returns its last result at once.
+using ColourFrameCounter = std::function<std::uint64_t()>;
+
+// A new tracker, or null when the landmark model cannot be loaded (one line naming the file
+// goes to standard error). The model (default /usr/share/dlib/shape_predictor_68_face_landmarks.dat,
+// overridden by the environment variable VANTOLU_FACE_MODEL) is loaded once per process and
+// shared by every tracker. Released by its holder.
+runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken);
+
+// A new image without storage, for the trackers of this file. Released by its holder.
+runtime::IFTImage* CreateImage();
+
+}  // namespace dlibface
