@@ -18,9 +18,10 @@ namespace dlibface {
 using ColourFrameCounter = std::function<std::uint64_t()>;
 
 // A new tracker, or null when the landmark model cannot be loaded (one line naming the file
-// goes to standard error). The model (default /usr/share/dlib/shape_predictor_68_face_landmarks.dat,
-// overridden by the environment variable VANTOLU_FACE_MODEL) is loaded once per process and
-// shared by every tracker. Released by its holder.
+// goes to standard error). The model (default
+// /usr/share/dlib/shape_predictor_68_face_landmarks.dat, overridden by the environment variable
+// VANTOLU_FACE_MODEL) is loaded once per process and shared by every tracker. Released by its
+// holder.
 runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken);
 
 // A new image without storage, for the trackers of this file. Released by its holder.
