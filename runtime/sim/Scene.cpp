@@ -22,15 +22,15 @@ std::string NumberText(double v) {
 }
 
 void RequireIn(double v, const SceneRange& range, const std::string& where, const char* key) {
-  Require(range.Contains(v), OutOfRangeMessage(where, key, NumberText(v), range));
+  if (!range.Contains(v)) throw SceneError(OutOfRangeMessage(where, key, NumberText(v), range));
 }
 
 }  // namespace
 
 std::string SceneRange::Describe() const {
-  const std::string high = NumberText(this->high) + " " + unit;
-  return lowIncluded ? "from " + NumberText(low) + " to " + high
-                     : "above " + NumberText(low) + " and at most " + high;
+  const std::string upTo = NumberText(high) + " " + unit;
+  return lowIncluded ? "from " + NumberText(low) + " to " + upTo
+                     : "above " + NumberText(low) + " and at most " + upTo;
 }
 
 std::string OutOfRangeMessage(const std::string& where, const std::string& key,
