@@ -1,8 +1,12 @@
 #include "app/HeightText.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace heighttext {
 namespace {
@@ -18,14 +22,10 @@ std::string ToChars(double value, std::chars_format format, int precision) {
   return std::string(buffer.data(), result.ptr);
 }
 
-// Whether an out-of-range number underflows (negative exponent) rather than overflows.
-bool IsTinyExponent(const char* first, const char* last) {
-  for (const char* p = first; p != last; ++p) {
-    if (*p == 'e' || *p == 'E') {
-      return p + 1 != last && p[1] == '-';
-    }
-  }
-  return false;
+// The C library's conversion under the "C" locale, whatever locale the program runs in.
+double CStrtod(const std::string& text) {
+  static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return ::strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 }  // namespace
@@ -44,19 +44,17 @@ ScanResult ScanHeight(std::string_view text) {
   if (pos == text.size() || text[pos] == '+' || text[pos] == '-') {
     return {};
   }
-  double value = 0.0;
+  // from_chars finds where the decimal number ends; it leaves the value unset when the number
+  // is out of range. The value is then the C library's: infinity for "1e999", zero or a
+  // denormal for tiny numbers, exactly as strtod gives them, with their sign.
+  double ignored = 0.0;
   const char* first = text.data() + pos;
-  const char* last = text.data() + text.size();
-  const auto result = std::from_chars(first, last, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large for a double ("1e999"): the C conversion gives infinity. Too small rounds to
-    // zero, which is a number like any other.
-    return IsTinyExponent(first, result.ptr) ? ScanResult{ScanResult::Kind::kNumber, 0.0f}
-                                             : ScanResult{ScanResult::Kind::kNotFinite, 0.0f};
-  }
-  if (result.ec != std::errc()) {
+  const auto result =
+      std::from_chars(first, text.data() + text.size(), ignored, std::chars_format::general);
+  if (result.ec != std::errc() && result.ec != std::errc::result_out_of_range) {
     return {};
   }
+  double value = CStrtod(std::string(first, result.ptr));
   if (negative) {
     value = -value;
   }

@@ -18,7 +18,9 @@ struct ScanResult {
 };
 
 // Reads one decimal number the way "%lf" does: leading white space skipped, optional sign,
-// digits, "." as the decimal point, optional exponent; whatever follows is ignored.
+// digits, "." as the decimal point, optional exponent; whatever follows is ignored. The value
+// is exactly strtod's in the "C" locale, also out of range: a number too large for a double
+// is infinite (kNotFinite), one too small is zero or a denormal, with its sign.
 ScanResult ScanHeight(std::string_view text);
 
 // The value with at most six significant digits and no trailing zeros ("%.*g", precision 6).

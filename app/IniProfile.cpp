@@ -1,21 +1,19 @@
 #include "app/IniProfile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <fstream>
+#include <filesystem>
 #include <optional>
-#include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace ini {
 namespace {
-
-struct Line {
-  std::string text;  // without the line ending
-};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
@@ -75,20 +73,84 @@ std::string_view ValueOf(std::string_view line) {
   return value;
 }
 
-enum class ReadResult { kRead, kMissing, kFailed };
+// The file descriptor of an open file, closed with the object.
+class Fd {
+ public:
+  explicit Fd(int fd) : m_fd(fd) {}
+  ~Fd() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return m_fd; }
+  // Hands the descriptor over to the caller, who closes it.
+  int Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+  }
 
-ReadResult ReadLines(const std::string& path, std::vector<std::string>& lines, bool& crlf) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+ private:
+  int m_fd;
+};
+
+// A settings file is a few lines long. Anything larger is not one of ours (or a link to an
+// endless device such as /dev/zero): it is refused before it can fill memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+// Files written by editors on other systems often begin with a UTF-8 byte-order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How many symbolic links a save follows to find the file it replaces, as the kernel does.
+constexpr int kMaxLinks = 40;
+// How long a save waits for another program's save of the same file to finish.
+constexpr int kLockAttempts = 100;
+constexpr useconds_t kLockRetryMicroseconds = 10000;
+
+struct Profile {
+  std::vector<std::string> lines;  // without line endings
+  bool crlf = false;
+  bool byteOrderMark = false;
+};
+
+enum class ReadResult { kRead, kMissing, kRefused };
+
+// Reads the file. A file that cannot be read, that is not a regular file (a folder, a device,
+// a pipe) or that is larger than kMaxFileBytes is refused: it reads as missing, and a save
+// leaves it alone, because its other lines would be lost.
+ReadResult ReadProfile(const std::string& path, Profile& profile) {
+  // No blocking on a pipe: it is refused once opened.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    return errno == ENOENT ? ReadResult::kMissing : ReadResult::kRefused;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    return ReadResult::kFailed;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return ReadResult::kRefused;
   }
-  const std::string text = content.str();
-  crlf = text.find("\r\n") != std::string::npos;
+  std::string text;
+  std::array<char, 16384> chunk;
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return ReadResult::kRefused;
+    }
+    if (n == 0) {
+      break;
+    }
+    text.append(chunk.data(), static_cast<std::size_t>(n));
+    if (text.size() > kMaxFileBytes) {
+      return ReadResult::kRefused;
+    }
+  }
+  if (text.starts_with(kByteOrderMark)) {
+    profile.byteOrderMark = true;
+    text.erase(0, kByteOrderMark.size());
+  }
+  profile.crlf = text.find("\r\n") != std::string::npos;
   std::size_t start = 0;
   while (start < text.size()) {
     auto end = text.find('\n', start);
@@ -99,10 +161,38 @@ ReadResult ReadLines(const std::string& path, std::vector<std::string>& lines, b
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    lines.push_back(std::move(line));
+    profile.lines.push_back(std::move(line));
     start = end + 1;
   }
   return ReadResult::kRead;
+}
+
+// Where the chain of symbolic links starting at path ends (path itself when it is no link):
+// a save replaces that file and the links stay. Nothing for a loop or an unreadable link.
+std::optional<std::string> FinalTarget(std::string path) {
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      return path;
+    }
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+    if (error) {
+      return std::nullopt;
+    }
+    path = (std::filesystem::path(path).parent_path() / link).string();
+  }
+  return std::nullopt;
+}
+
+// Whether we may change the existing file: the user may have made it read-only. A rename
+// would replace it anyway, since that needs only the folder's permission. Root passes
+// access() for every file, so a file with no write permission bit at all counts as
+// read-only as well.
+bool MayChange(const std::string& path) {
+  struct stat info {};
+  return ::access(path.c_str(), W_OK) == 0 && ::stat(path.c_str(), &info) == 0 &&
+         (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 bool WriteWhole(int fd, const std::string& data) {
@@ -120,18 +210,62 @@ bool WriteWhole(int fd, const std::string& data) {
   return true;
 }
 
-// Writes content to a temporary file beside path and renames it over path.
-bool ReplaceFile(const std::string& path, const std::string& content) {
-  std::string tempPath = path + ".XXXXXX";
-  const int fd = ::mkstemp(tempPath.data());
-  if (fd < 0) {
-    return false;
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the temporary file and locks it, so that two programs saving at once take turns.
+// When another save renamed the file into place between our open and our lock, the open
+// file is the saved file now, not the temporary one: it is left alone and the open tried
+// again.
+int OpenLockedTemporary(const std::string& tempPath) {
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    Fd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+      return -1;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+      struct stat opened {};
+      struct stat named {};
+      if (::fstat(fd.get(), &opened) == 0 && ::lstat(tempPath.c_str(), &named) == 0 &&
+          SameFile(opened, named)) {
+        return fd.Release();
+      }
+    }
+    ::usleep(kLockRetryMicroseconds);
   }
+  return -1;
+}
+
+// The folder holding path, to sync after a rename.
+void SyncFolderOf(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) {
+    ::fsync(fd.get());
+  }
+}
+
+// Writes content to a temporary file beside path and renames it over path. The temporary
+// file's name is fixed (path + ".tmp"): a save killed half-way leaves only that one file,
+// which the next save reuses. The file is synced before the rename and the folder after it,
+// so that after a power cut either the old or the new file is there, whole.
+bool ReplaceFile(const std::string& path, const std::string& content) {
+  const std::string tempPath = path + ".tmp";
   struct stat old {};
   const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, content) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tempPath.c_str(), path.c_str()) == 0) {
+  Fd fd(OpenLockedTemporary(tempPath));
+  if (fd.get() < 0) {
+    return false;
+  }
+  const bool written = ::ftruncate(fd.get(), 0) == 0 && ::fchmod(fd.get(), mode) == 0 &&
+                       WriteWhole(fd.get(), content) && ::fsync(fd.get()) == 0;
+  // The lock is held until the rename is done: another save truncates the file only then.
+  if (written && ::rename(tempPath.c_str(), path.c_str()) == 0) {
+    SyncFolderOf(path);
     return true;
   }
   ::unlink(tempPath.c_str());
@@ -142,13 +276,12 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
 
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view fallback, const std::string& path) {
-  std::vector<std::string> lines;
-  bool crlf = false;
-  if (ReadLines(path, lines, crlf) != ReadResult::kRead) {
+  Profile profile;
+  if (ReadProfile(path, profile) != ReadResult::kRead) {
     return std::string(fallback);
   }
   bool inSection = false;
-  for (const std::string& line : lines) {
+  for (const std::string& line : profile.lines) {
     if (const auto name = SectionName(line)) {
       inSection = EqualsNoCase(*name, section);
       continue;
@@ -165,11 +298,17 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path) {
-  std::vector<std::string> lines;
-  bool crlf = false;
-  if (ReadLines(path, lines, crlf) == ReadResult::kFailed) {
-    return false;  // an unreadable file is not overwritten: its other lines would be lost
+  // Through a symbolic link, the file it points to is replaced, in its own folder.
+  const std::optional<std::string> target = FinalTarget(path);
+  if (!target) {
+    return false;
   }
+  Profile profile;
+  const ReadResult read = ReadProfile(*target, profile);
+  if (read == ReadResult::kRefused || (read == ReadResult::kRead && !MayChange(*target))) {
+    return false;
+  }
+  std::vector<std::string>& lines = profile.lines;
   std::string entry = std::string(key) + "=" + std::string(value);
 
   bool inSection = false;
@@ -208,13 +347,13 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
     }
   }
 
-  const std::string eol = crlf ? "\r\n" : "\n";
-  std::string content;
+  const std::string eol = profile.crlf ? "\r\n" : "\n";
+  std::string content(profile.byteOrderMark ? kByteOrderMark : "");
   for (const std::string& line : lines) {
     content += line;
     content += eol;
   }
-  return ReplaceFile(path, content);
+  return ReplaceFile(*target, content);
 }
 
 }  // namespace ini

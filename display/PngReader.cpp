@@ -2,50 +2,137 @@
 
 #include <png.h>
 
+#include <cstdio>
+#include <memory>
 #include <new>
 
 namespace {
 
-// Frees the decoder's state on every way out.
-class PngImage {
+// The largest chunk libpng may take into memory and how many ancillary chunks it may keep.
+// Sprites need neither text nor profiles; these bound what a hostile file can ask for.
+constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t{1} << 20;
+constexpr png_uint_32 kChunkCacheMax = 32;
+
+// Known chunks the sprites have no use for. libpng reads each of these whole into memory at
+// the length its header claims, and in this version the chunk size limit only warns about
+// them: a 64-byte file claiming a 1.9 GB text chunk would have the memory taken. Ignored
+// chunks are skipped unread instead. Four letters and a NUL each.
+constexpr png_byte kIgnoredChunks[] =
+    "bKGD\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
+constexpr int kIgnoredChunkCount = static_cast<int>(sizeof(kIgnoredChunks) / 5);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// libpng reports errors by jumping back to the setjmp of the step that runs; warnings are of
+// no use to the operator.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// The decoder's state, freed on every way out.
+class PngDecoder {
  public:
-  PngImage() { m_image.version = PNG_IMAGE_VERSION; }
-  ~PngImage() { png_image_free(&m_image); }
-  PngImage(const PngImage&) = delete;
-  PngImage& operator=(const PngImage&) = delete;
-  png_image* operator->() { return &m_image; }
-  png_image* get() { return &m_image; }
+  PngDecoder() {
+    m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (m_png != nullptr) {
+      m_info = png_create_info_struct(m_png);
+    }
+  }
+  ~PngDecoder() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+  PngDecoder(const PngDecoder&) = delete;
+  PngDecoder& operator=(const PngDecoder&) = delete;
+
+  bool Ready() const { return m_png != nullptr && m_info != nullptr; }
+  png_structp png() const { return m_png; }
+  png_infop info() const { return m_info; }
 
  private:
-  png_image m_image{};
+  png_structp m_png = nullptr;
+  png_infop m_info = nullptr;
 };
+
+// The libpng steps run in functions of their own that hold no C++ object, so that an error's
+// jump skips no destructor. Each returns false when libpng reported an error.
+
+// Reads the header and asks for 8-bit red, green, blue and, with transparency, alpha:
+// palettes and grey expanded, a transparent colour turned into alpha, colours kept as the
+// file's gamma gives them for an sRGB screen. 16-bit pictures are refused: they would be
+// reinterpreted as linear light and shift their colours.
+bool ReadHeader(png_structp png, png_infop info, png_uint_32 maxSide) {
+  if (setjmp(png_jmpbuf(png))) {
+    return false;
+  }
+  png_set_user_limits(png, maxSide, maxSide);
+  png_set_chunk_malloc_max(png, kChunkMallocMax);
+  png_set_chunk_cache_max(png, kChunkCacheMax);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
+  png_read_info(png, info);
+  if (png_get_bit_depth(png, info) > 8) {
+    return false;
+  }
+  png_set_expand(png);
+  png_set_gray_to_rgb(png);
+  png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+bool ReadRows(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) {
+    return false;
+  }
+  png_read_image(png, rows);
+  return true;
+}
 
 }  // namespace
 
 std::optional<PngPicture> ReadPng(const std::string& path, std::int32_t maxSide) {
-  PngImage image;
-  if (png_image_begin_read_from_file(image.get(), path.c_str()) == 0) {
+  if (maxSide <= 0) {
     return std::nullopt;
   }
-  if ((image->format & PNG_FORMAT_FLAG_LINEAR) != 0 || image->width == 0 || image->height == 0 ||
-      image->width > static_cast<png_uint_32>(maxSide) ||
-      image->height > static_cast<png_uint_32>(maxSide)) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    return std::nullopt;
+  }
+  PngDecoder decoder;
+  if (!decoder.Ready()) {
+    return std::nullopt;
+  }
+  png_init_io(decoder.png(), file.get());
+  // The size limits refuse a picture from its header, before any pixel memory is taken.
+  if (!ReadHeader(decoder.png(), decoder.info(), static_cast<png_uint_32>(maxSide))) {
+    return std::nullopt;
+  }
+  const png_uint_32 width = png_get_image_width(decoder.png(), decoder.info());
+  const png_uint_32 height = png_get_image_height(decoder.png(), decoder.info());
+  const png_byte channels = png_get_channels(decoder.png(), decoder.info());
+  if (width == 0 || height == 0 || (channels != 3 && channels != 4) ||
+      png_get_bit_depth(decoder.png(), decoder.info()) != 8) {
     return std::nullopt;
   }
 
   PngPicture picture;
-  const bool alpha = (image->format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  image->format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  picture.width = static_cast<std::int32_t>(image->width);
-  picture.height = static_cast<std::int32_t>(image->height);
-  picture.bytesPerPixel = alpha ? 4 : 3;
+  picture.width = static_cast<std::int32_t>(width);
+  picture.height = static_cast<std::int32_t>(height);
+  picture.bytesPerPixel = channels;
+  const std::size_t rowBytes = std::size_t{width} * channels;
+  std::vector<png_bytep> rows;
   try {
-    picture.pixels.resize(std::size_t{image->width} * image->height *
-                          static_cast<std::size_t>(picture.bytesPerPixel));
+    picture.pixels.resize(rowBytes * height);
+    rows.resize(height);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
-  if (png_image_finish_read(image.get(), nullptr, picture.pixels.data(), 0, nullptr) == 0) {
+  for (png_uint_32 row = 0; row < height; ++row) {
+    rows[row] = picture.pixels.data() + row * rowBytes;
+  }
+  if (!ReadRows(decoder.png(), rows.data())) {
     return std::nullopt;
   }
   return picture;

@@ -1,7 +1,8 @@
 // Reader for the sprite pictures: a PNG file decoded to 8-bit red, green, blue and, when the
 // picture has transparency, straight alpha. Palette and greyscale pictures are converted;
 // 16-bit pictures are refused, because the decoder would reinterpret them as linear light
-// and shift their colours.
+// and shift their colours. Hostile files cost little: libpng's size limits refuse a picture
+// from its header, and chunks the sprites do not use (text, profiles) are skipped unread.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +18,5 @@ struct PngPicture {
 };
 
 // Decodes the file at path. Pictures wider or higher than maxSide are refused from their
-// header, before any pixel memory is taken.
+// header, before any pixel memory is taken; so is a maxSide of 0 or less.
 std::optional<PngPicture> ReadPng(const std::string& path, std::int32_t maxSide);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/BannerResource.h"
@@ -12,13 +13,13 @@
 
 namespace {
 
-// The largest picture side the GL accepts; pictures claiming more are refused before any
-// memory is taken for them. Without a current context the query leaves 0: then the floor
-// every GL 1.1 implementation must reach is no help, so a generous fixed cap stands in.
-std::int32_t MaxTextureSide() {
+// The largest picture side a sprite may have: the sprite limit, or less when the GL cannot
+// take that. Pictures claiming more are refused from their header, before any memory is taken
+// for them. Without a current context the query leaves 0, and the sprite limit stands.
+std::int32_t MaxSpriteSide() {
   GLint side = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-  return side > 0 ? side : 4096;
+  return side > 0 ? std::min<std::int32_t>(side, kMaxSpriteSide) : kMaxSpriteSide;
 }
 
 // Sizes the record for a picture and allocates its texture: the smallest power-of-two
@@ -67,7 +68,7 @@ HRESULT CTexture::CreateFromBitmap(std::span<const std::uint8_t> bmpFile, platfo
 }
 
 HRESULT CTexture::LoadImageFile(const std::string& path, platform::Shell& shell) {
-  const std::optional<PngPicture> picture = ReadPng(path, MaxTextureSide());
+  const std::optional<PngPicture> picture = ReadPng(path, MaxSpriteSide());
   if (!picture) {
     shell.MessageBox(display::kMsgImageLoadFailed);
     return E_FAIL;
@@ -91,7 +92,7 @@ HRESULT CTexture::LoadImageFile(const std::string& path, platform::Shell& shell)
 }
 
 HRESULT CTexture::LoadBitmap(std::span<const std::uint8_t> bmpFile) {
-  const std::optional<DibImage> dib = ReadDib(bmpFile, MaxTextureSide());
+  const std::optional<DibImage> dib = ReadDib(bmpFile, MaxSpriteSide());
   if (!dib) {
     return E_FAIL;
   }

@@ -13,6 +13,11 @@
 #include "platform/ResultCodes.h"
 #include "platform/Shell.h"
 
+// The largest width and height of a sprite's picture, in pixels. The program's pictures are a
+// few hundred pixels at most; a larger one (a 16384 x 16384 PNG would take gigabytes) is
+// refused like a file that cannot be decoded.
+inline constexpr std::int32_t kMaxSpriteSide = 2048;
+
 struct SpriteTransform {
   float x = 0.0f;
   float y = 0.0f;

@@ -1,6 +1,8 @@
 // Scene validation, looping time and path interpolation.
 #include "runtime/sim/Scene.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -12,30 +14,47 @@ void Require(bool condition, const std::string& message) {
   if (!condition) throw SceneError(message);
 }
 
-bool Finite(double v) {
-  return std::isfinite(v);
+// The shortest text that reads back as v: "75.5", "1e+300", "nan".
+std::string NumberText(double v) {
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), v);
+  return std::string(text.data(), result.ptr);
+}
+
+void RequireIn(double v, const SceneRange& range, const std::string& where, const char* key) {
+  if (!range.Contains(v)) throw SceneError(OutOfRangeMessage(where, key, NumberText(v), range));
 }
 
 }  // namespace
 
+std::string SceneRange::Describe() const {
+  const std::string upTo = NumberText(high) + " " + unit;
+  return lowIncluded ? "from " + NumberText(low) + " to " + upTo
+                     : "above " + NumberText(low) + " and at most " + upTo;
+}
+
+std::string OutOfRangeMessage(const std::string& where, const std::string& key,
+                              const std::string& value, const SceneRange& range) {
+  return where + ": \"" + key + "\" is " + value + "; it must be " + range.Describe();
+}
+
 void ValidateScene(const Scene& scene) {
-  Require(
-      Finite(scene.sensorHeightCm) && scene.sensorHeightCm > 0.0 && scene.sensorHeightCm <= 500.0,
-      "sensor height must be above 0 and at most 500 cm");
-  Require(Finite(scene.durationS) && scene.durationS > 0.0, "duration must be positive");
+  RequireIn(scene.sensorHeightCm, kSensorHeightRange, "scene", "sensor_height_cm");
+  RequireIn(scene.durationS, kDurationRange, "scene", "duration_s");
   Require(scene.people.size() <= static_cast<std::size_t>(kMaxPeople),
-          "a scene holds at most " + std::to_string(kMaxPeople) + " people");
+          "scene: at most " + std::to_string(kMaxPeople) + " people");
   for (std::size_t i = 0; i < scene.people.size(); ++i) {
     const Person& p = scene.people[i];
-    const std::string who = "person " + std::to_string(i + 1);
-    Require(Finite(p.heightCm) && p.heightCm >= 50.0 && p.heightCm <= 250.0,
-            who + ": height must be between 50 and 250 cm");
-    Require(!p.path.empty(), who + ": path needs at least one key");
+    const std::string who = "people[" + std::to_string(i) + "]";
+    RequireIn(p.heightCm, kPersonHeightRange, who, "height_cm");
+    Require(!p.path.empty(), who + ": \"path\" needs at least one key");
     for (std::size_t k = 0; k < p.path.size(); ++k) {
       const PathKey& key = p.path[k];
-      const std::string where = who + ", path key " + std::to_string(k + 1);
-      Require(Finite(key.time) && Finite(key.x) && Finite(key.z) && Finite(key.facingDeg),
-              where + ": values must be finite numbers");
+      const std::string where = who + ".path[" + std::to_string(k) + "]";
+      RequireIn(key.time, kPathTimeRange, where, "t");
+      RequireIn(key.x, kPositionRange, where, "x");
+      RequireIn(key.z, kPositionRange, where, "z");
+      RequireIn(key.facingDeg, kFacingRange, where, "facing");
       Require(k == 0 || key.time > p.path[k - 1].time,
               where + ": times must be strictly increasing");
     }

@@ -62,10 +62,34 @@ struct Scene {
   std::vector<Person> people;    // at most kMaxPeople
 };
 
-// Throws SceneError when a value is out of range: sensor height not in (0, 500] cm, duration not
-// positive, more than kMaxPeople people, a height not in [50, 250] cm, an empty path, path times
-// not strictly increasing, or a value that is not finite.
+// The range a number of a scene must lie in. NaN and the infinities lie in none.
+struct SceneRange {
+  double low;
+  double high;
+  bool lowIncluded;  // false: the number must be above low
+  const char* unit;
+  bool Contains(double v) const { return (lowIncluded ? v >= low : v > low) && v <= high; }
+  // "from -50 to 50 m" or "above 0 and at most 500 cm".
+  std::string Describe() const;
+};
+
+// Every number in a scene is finite and within these ranges. They keep the renderer's
+// arithmetic far from overflow (a facing of 1e300 degrees would turn into NaN pixel bounds).
+inline constexpr SceneRange kSensorHeightRange{0.0, 500.0, false, "cm"};
+inline constexpr SceneRange kDurationRange{0.0, 86400.0, false, "s"};
+inline constexpr SceneRange kPersonHeightRange{50.0, 250.0, true, "cm"};
+inline constexpr SceneRange kPathTimeRange{0.0, 86400.0, true, "s"};
+inline constexpr SceneRange kPositionRange{-50.0, 50.0, true, "m"};
+inline constexpr SceneRange kFacingRange{-3600.0, 3600.0, true, "degrees"};
+
+// Throws SceneError when a number lies outside its range (above), there are more than
+// kMaxPeople people, a path is empty or its times are not strictly increasing. Messages name
+// the place as a scene file does ("people[0].path[1]") and the bad value.
 void ValidateScene(const Scene& scene);
+
+// The message for a number outside its range: where: "key" is value; it must be ...
+std::string OutOfRangeMessage(const std::string& where, const std::string& key,
+                              const std::string& value, const SceneRange& range);
 
 // Scene time for a time since the start: wrapped into [0, durationS) when looping, else as is.
 double SceneTime(const Scene& scene, double seconds);

@@ -4,14 +4,76 @@
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
 namespace {
 
 using nlohmann::json;
+
+// The person's height in metres: the range in centimetres, divided by 100.
+constexpr SceneRange kPersonHeightMetresRange{kPersonHeightRange.low / 100.0,
+                                              kPersonHeightRange.high / 100.0, true, "m"};
+
+// Scene files are a few kilobytes; a larger file, or a device that never ends such as
+// /dev/zero, is refused before it can fill memory.
+constexpr std::size_t kMaxSceneBytes = std::size_t{1} << 20;
+
+// Follows the parser through the text, so that a number too large for a double can be
+// reported with the key it belongs to: one frame per open object (its latest key) or array
+// (no key).
+class KeyTracker {
+ public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        m_frames.emplace_back(std::string());
+        break;
+      case json::parse_event_t::array_start:
+        m_frames.emplace_back();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        m_frames.pop_back();
+        break;
+      case json::parse_event_t::key:
+        m_frames.back() = parsed.get<std::string>();
+        break;
+      case json::parse_event_t::value:
+        break;
+    }
+    return true;
+  }
+
+  // The key of the innermost object being read, or "" at the top.
+  std::string Key() const {
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame)
+      if (*frame) return **frame;
+    return {};
+  }
+
+ private:
+  std::vector<std::optional<std::string>> m_frames;
+};
+
+json Parse(std::string_view text) {
+  KeyTracker tracker;
+  try {
+    return json::parse(text, [&](int depth, json::parse_event_t event, json& parsed) {
+      return tracker(depth, event, parsed);
+    });
+  } catch (const json::out_of_range& e) {
+    // A number beyond the range of a double, such as 1e400.
+    const std::string key = tracker.Key();
+    throw SceneError(std::string("invalid JSON: ") + e.what() +
+                     (key.empty() ? "" : " (the value of \"" + key + "\")"));
+  } catch (const json::exception& e) {
+    throw SceneError(std::string("invalid JSON: ") + e.what());
+  }
+}
 
 void CheckKeys(const json& object, const std::string& where,
                std::initializer_list<std::string_view> allowed) {
@@ -23,14 +85,18 @@ void CheckKeys(const json& object, const std::string& where,
   }
 }
 
-double Number(const json& object, const char* key, const std::string& where) {
+double Number(const json& object, const char* key, const std::string& where,
+              const SceneRange& range) {
   const json& value = object.at(key);
   if (!value.is_number()) throw SceneError(where + ": \"" + key + "\" must be a number");
-  return value.get<double>();
+  const double number = value.get<double>();
+  if (!range.Contains(number)) throw SceneError(OutOfRangeMessage(where, key, value.dump(), range));
+  return number;
 }
 
-double NumberOr(const json& object, const char* key, double fallback, const std::string& where) {
-  return object.contains(key) ? Number(object, key, where) : fallback;
+double NumberOr(const json& object, const char* key, double fallback, const std::string& where,
+                const SceneRange& range) {
+  return object.contains(key) ? Number(object, key, where, range) : fallback;
 }
 
 bool BoolOr(const json& object, const char* key, bool fallback, const std::string& where) {
@@ -43,15 +109,15 @@ bool BoolOr(const json& object, const char* key, bool fallback, const std::strin
 Rgb Colour(const json& value, const std::string& where) {
   if (!value.is_array() || value.size() != 3)
     throw SceneError(where + ": a colour is an array [r, g, b]");
-  int c[3];
+  std::uint8_t c[3];
   for (int i = 0; i < 3; ++i) {
-    if (!value[i].is_number_integer() || value[i].get<long long>() < 0 ||
-        value[i].get<long long>() > 255)
-      throw SceneError(where + ": colour components are whole numbers from 0 to 255");
-    c[i] = value[i].get<int>();
+    // Negative whole numbers are stored as signed integers, fractions as floating point.
+    if (!value[i].is_number_unsigned() || value[i].get<std::uint64_t>() > 255)
+      throw SceneError(where + ": component " + std::to_string(i + 1) + " is " + value[i].dump() +
+                       "; colour components are whole numbers from 0 to 255");
+    c[i] = static_cast<std::uint8_t>(value[i].get<std::uint64_t>());
   }
-  return {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
-          static_cast<std::uint8_t>(c[2])};
+  return {c[0], c[1], c[2]};
 }
 
 Clothing ReadClothing(const json& object, const std::string& where) {
@@ -71,8 +137,9 @@ PathKey ReadKey(const json& object, const std::string& where) {
   CheckKeys(object, where, {"t", "x", "z", "facing"});
   for (const char* key : {"t", "x", "z"})
     if (!object.contains(key)) throw SceneError(where + ": \"" + key + "\" is missing");
-  return {Number(object, "t", where), Number(object, "x", where), Number(object, "z", where),
-          NumberOr(object, "facing", 0.0, where)};
+  return {Number(object, "t", where, kPathTimeRange), Number(object, "x", where, kPositionRange),
+          Number(object, "z", where, kPositionRange),
+          NumberOr(object, "facing", 0.0, where, kFacingRange)};
 }
 
 Person ReadPerson(const json& object, const std::string& where) {
@@ -85,7 +152,8 @@ Person ReadPerson(const json& object, const std::string& where) {
   const bool cm = object.contains("height_cm");
   const bool m = object.contains("height_m");
   if (cm == m) throw SceneError(where + ": give exactly one of \"height_cm\" and \"height_m\"");
-  p.heightCm = cm ? Number(object, "height_cm", where) : Number(object, "height_m", where) * 100.0;
+  p.heightCm = cm ? Number(object, "height_cm", where, kPersonHeightRange)
+                  : Number(object, "height_m", where, kPersonHeightMetresRange) * 100.0;
   if (object.contains("clothing"))
     p.clothing = ReadClothing(object.at("clothing"), where + ".clothing");
   if (!object.contains("path") || !object.at("path").is_array())
@@ -96,21 +164,14 @@ Person ReadPerson(const json& object, const std::string& where) {
   return p;
 }
 
-}  // namespace
-
-Scene ParseScene(std::string_view text) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw SceneError(std::string("invalid JSON: ") + e.what());
-  }
+Scene ReadScene(const json& root) {
   const std::string where = "scene";
   CheckKeys(root, where, {"sensor_height_cm", "noise", "duration_s", "loop", "people"});
   Scene scene;
-  scene.sensorHeightCm = NumberOr(root, "sensor_height_cm", scene.sensorHeightCm, where);
+  scene.sensorHeightCm =
+      NumberOr(root, "sensor_height_cm", scene.sensorHeightCm, where, kSensorHeightRange);
   scene.noise = BoolOr(root, "noise", scene.noise, where);
-  scene.durationS = NumberOr(root, "duration_s", scene.durationS, where);
+  scene.durationS = NumberOr(root, "duration_s", scene.durationS, where, kDurationRange);
   scene.loop = BoolOr(root, "loop", scene.loop, where);
   if (root.contains("people")) {
     const json& people = root.at("people");
@@ -122,14 +183,30 @@ Scene ParseScene(std::string_view text) {
   return scene;
 }
 
+}  // namespace
+
+Scene ParseScene(std::string_view text) {
+  const json root = Parse(text);
+  try {
+    return ReadScene(root);
+  } catch (const json::exception& e) {
+    // Every value is checked before it is taken, so nlohmann-json has nothing left to refuse;
+    // should a check be missed, its exception still ends as a scene error, not as an abort.
+    throw SceneError(std::string("invalid scene: ") + e.what());
+  }
+}
+
 Scene LoadSceneFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneError(path.string() + ": cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text(kMaxSceneBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) throw SceneError(path.string() + ": cannot read the file");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxSceneBytes)
+    throw SceneError(path.string() + ": the file is larger than 1 MB; scene files are smaller");
   try {
-    return ParseScene(text.str());
+    return ParseScene(text);
   } catch (const SceneError& e) {
     throw SceneError(path.string() + ": " + e.what());
   }

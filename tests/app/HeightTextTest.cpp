@@ -1,7 +1,11 @@
 // Reading and writing heights as text, whatever the C library's locale says.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "app/HeightDlg.h"
@@ -48,6 +52,50 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"cm80", Kind::kNoNumber, 0}, ScanCase{"nan", Kind::kNotFinite, 0},
         ScanCase{"-inf", Kind::kNotFinite, 0}, ScanCase{"infinity", Kind::kNotFinite, 0},
         ScanCase{"1e999", Kind::kNotFinite, 0}, ScanCase{"1e39", Kind::kNotFinite, 0}));
+
+// The value agrees with the C library's strtod (the tests run in the "C" locale) bit for bit
+// after narrowing to float, also out of range: overflow to infinity, underflow to zero or a
+// denormal, the sign of zero. Hexadecimal text is left out: a height is decimal only.
+class ScanAgreesWithStrtodTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScanAgreesWithStrtodTest, SameValueAsStrtod) {
+  const std::string& text = GetParam();
+  char* end = nullptr;
+  const double expected = std::strtod(text.c_str(), &end);
+  const float narrowed = static_cast<float>(expected);
+  const ScanResult result = heighttext::ScanHeight(text);
+  if (end == text.c_str()) {
+    EXPECT_EQ(result.kind, Kind::kNoNumber);
+  } else if (!std::isfinite(expected) || !std::isfinite(narrowed)) {
+    EXPECT_EQ(result.kind, Kind::kNotFinite);
+  } else {
+    ASSERT_EQ(result.kind, Kind::kNumber);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(result.value), std::bit_cast<std::uint32_t>(narrowed))
+        << result.value << " instead of " << narrowed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanAgreesWithStrtodTest,
+    ::testing::Values(
+        // About 1e490 written with a small exponent, and about 1e-401 written without one.
+        "1" + std::string(500, '0') + "e-10", "0." + std::string(400, '0') + "1",
+        "-0." + std::string(400, '0') + "1", std::string(400, '0') + "1e-400",
+        // Overflow of a double, at the rounding boundary and far beyond.
+        "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1e309",
+        "-1e309", "1e99999999999999999999", "-1e99999999999999999999",
+        // Denormal doubles, the smallest one and just below half of it.
+        "1e-310", "-2.5e-320", "4.9406564584124654e-324", "2.4703282292062328e-324",
+        "2.4703282292062327e-324", "1e-400", "-1e-400", "1e-99999999999999999999",
+        "0e99999999999999999999",
+        // The ends of a float: largest, rounding to it or to infinity, denormal, zero.
+        "3.4028235e38", "3.40282356e38", "3.5e38", "-3.5e38", "1e-40", "1.4e-45", "1e-46",
+        // Zeros and signs, surrounding text, what is not a number.
+        "-0", "-0.0e5", "+0", "  -1e-320xyz", "\t1e2cm", "170.3", "nan", "-nan", "inf", "-infinity",
+        "nan(123)", ".", "e5", "1e", "1e+", "-.5e-3", "+.e1"),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 struct FormatCase {
   float value;

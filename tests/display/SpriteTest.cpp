@@ -6,8 +6,10 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DisplayFixture.h"
@@ -133,7 +135,7 @@ void SetBigEndian(std::string& png, std::size_t at, std::uint32_t v) {
 struct BadFileCase {
   const char* name;
   // Turns a valid 64 x 64 noisy RGB picture into the bad file; empty content = no file.
-  std::function<void(std::string& png, std::int32_t maxTextureSide)> spoil;
+  std::function<void(std::string& png)> spoil;
 };
 
 class SpriteBadFileTest : public SpriteTest, public ::testing::WithParamInterface<BadFileCase> {};
@@ -145,9 +147,7 @@ TEST_P(SpriteBadFileTest, ShowsBothMessagesAndStaysEmpty) {
                 static_cast<std::uint8_t>(x ^ y)};
   });
   std::string png = FileBytes(path);
-  GLint maxSide = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-  GetParam().spoil(png, maxSide);
+  GetParam().spoil(png);
   std::filesystem::remove(path);
   if (!png.empty()) {
     testsupport::WriteFile(path, png);
@@ -159,32 +159,155 @@ TEST_P(SpriteBadFileTest, ShowsBothMessagesAndStaysEmpty) {
   EXPECT_EQ(m_sprite.Draw(0, 0, 1.0f), E_FAIL);
 }
 
+// The header of a PNG of one pixel followed by the header of a text chunk that claims length
+// bytes, and a few of them: 64 bytes in all.
+std::string TextChunkClaiming(std::uint32_t length) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += std::string("\0\0\0\x0dIHDR", 8) + std::string("\0\0\0\1\0\0\0\1\x08\x02\0\0\0", 13);
+  png += "....";
+  FixChunkCrc(png, 8, 13);
+  png += "....iTXt";
+  SetBigEndian(png, 33, length);
+  png.resize(64, 'x');
+  return png;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, SpriteBadFileTest,
-    ::testing::Values(BadFileCase{"Missing", [](std::string& png, std::int32_t) { png.clear(); }},
-                      BadFileCase{
-                          "NotAPicture",
-                          [](std::string& png, std::int32_t) { png = "this is not a PNG file"; }},
-                      BadFileCase{"Truncated", [](std::string& png,
-                                                  std::int32_t) { png.resize(png.size() / 2); }},
-                      BadFileCase{"CorruptData",
-                                  [](std::string& png, std::int32_t) {
-                                    // Bytes inside the compressed data, whose chunk CRC then fails.
-                                    for (std::size_t i = 100; i < 140; ++i)
-                                      png[i] = static_cast<char>(~png[i]);
-                                  }},
-                      BadFileCase{"HugeHeaderSize",
-                                  [](std::string& png, std::int32_t) {
-                                    SetBigEndian(png, 16, 1000000);
-                                    SetBigEndian(png, 20, 1000000);
-                                    FixChunkCrc(png, 8, 13);
-                                  }},
-                      BadFileCase{"OneBeyondTheTextureLimit",
-                                  [](std::string& png, std::int32_t maxSide) {
-                                    SetBigEndian(png, 16, static_cast<std::uint32_t>(maxSide) + 1);
-                                    FixChunkCrc(png, 8, 13);
-                                  }}),
+    ::testing::Values(
+        BadFileCase{"Missing", [](std::string& png) { png.clear(); }},
+        BadFileCase{"NotAPicture", [](std::string& png) { png = "this is not a PNG file"; }},
+        BadFileCase{"Truncated", [](std::string& png) { png.resize(png.size() / 2); }},
+        BadFileCase{"CorruptData",
+                    [](std::string& png) {
+                      // Bytes inside the compressed data, whose chunk CRC then fails.
+                      for (std::size_t i = 100; i < 140; ++i) png[i] = static_cast<char>(~png[i]);
+                    }},
+        BadFileCase{"HugeHeaderSize",
+                    [](std::string& png) {
+                      SetBigEndian(png, 16, 1000000);
+                      SetBigEndian(png, 20, 1000000);
+                      FixChunkCrc(png, 8, 13);
+                    }},
+        BadFileCase{"OneColumnBeyondTheSpriteLimit",
+                    [](std::string& png) {
+                      SetBigEndian(png, 16, kMaxSpriteSide + 1);
+                      FixChunkCrc(png, 8, 13);
+                    }},
+        BadFileCase{"OneRowBeyondTheSpriteLimit",
+                    [](std::string& png) {
+                      SetBigEndian(png, 20, kMaxSpriteSide + 1);
+                      FixChunkCrc(png, 8, 13);
+                    }},
+        BadFileCase{"TextChunkClaiming1_9GB",
+                    [](std::string& png) { png = TextChunkClaiming(0x74000013); }}),
     [](const auto& info) { return info.param.name; });
+
+// A blank greyscale PNG of one bit per pixel, written with zlib: a 16384 x 16384 picture
+// compresses to a few tens of kilobytes.
+void WriteBlankPng(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  auto chunk = [&](const char* type, const std::string& data) {
+    const std::size_t start = png.size();
+    png += std::string(4, '\0') + type + data + std::string(4, '\0');
+    SetBigEndian(png, start, static_cast<std::uint32_t>(data.size()));
+    FixChunkCrc(png, start, data.size());
+  };
+  std::string header(13, '\0');
+  SetBigEndian(header, 0, width);
+  SetBigEndian(header, 4, height);
+  header[8] = 1;  // bit depth; colour type 0: grey
+  chunk("IHDR", header);
+
+  z_stream stream{};
+  ASSERT_EQ(deflateInit(&stream, Z_BEST_SPEED), Z_OK);
+  std::vector<Bytef> row(1 + (width + 7) / 8, 0);  // filter byte, then the bits
+  std::string compressed;
+  std::vector<Bytef> out(1 << 16);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    stream.next_in = row.data();
+    stream.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, flush);
+      compressed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  chunk("IDAT", compressed);
+  chunk("IEND", "");
+  testsupport::WriteFile(path, png);
+}
+
+struct SizeCase {
+  const char* name;
+  std::uint32_t width;
+  std::uint32_t height;
+  bool accepted;
+};
+
+class SpriteSizeTest : public SpriteTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// Pictures up to the sprite limit load; larger legal ones are refused from their header with
+// the sprite's messages, without decoding (a 16384 x 16384 one took 2.2 GB and 9 s).
+TEST_P(SpriteSizeTest, LoadsUpToTheSpriteLimit) {
+  const SizeCase& c = GetParam();
+  WriteBlankPng(Path("blank.png"), c.width, c.height);
+  EXPECT_EQ(m_sprite.CreateFromFile(Path("blank.png"), m_shell), c.accepted ? S_OK : E_FAIL);
+  if (c.accepted) {
+    ASSERT_NE(m_sprite.m_pImage, nullptr);
+    EXPECT_EQ(m_sprite.m_pImage->imageWidth, static_cast<std::int32_t>(c.width));
+    EXPECT_EQ(m_sprite.m_pImage->imageHeight, static_cast<std::int32_t>(c.height));
+    EXPECT_EQ(m_sprite.m_pImage->pixels[0], 0);
+    EXPECT_TRUE(m_shell.messages.empty());
+  } else {
+    EXPECT_EQ(m_sprite.m_pImage, nullptr);
+    EXPECT_EQ(m_shell.messages, kLoadFailed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SpriteSizeTest,
+                         ::testing::Values(SizeCase{"AtTheLimit", 2048, 2048, true},
+                                           SizeCase{"OneColumnMore", 2049, 1, false},
+                                           SizeCase{"OneRowMore", 1, 2049, false},
+                                           SizeCase{"Huge", 16384, 16384, false}),
+                         [](const auto& info) { return info.param.name; });
+
+// The resident memory of this process now and at its peak, in kilobytes, from
+// /proc/self/status.
+std::pair<long, long> ResidentAndPeakKb() {
+  std::ifstream status("/proc/self/status");
+  long resident = -1, peak = -1;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) resident = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+  }
+  return {resident, peak};
+}
+
+// A text chunk whose header claims 64 MB, really followed by that many bytes (a sparse file,
+// nothing on disk): skipped unread, it costs no memory; libpng's own reading of it took all.
+TEST_F(SpriteTest, HugeTextChunkIsSkippedWithoutTakingItsMemory) {
+  constexpr std::uint32_t kClaimed = 64u << 20;
+  const std::string path = Path("text.png");
+  std::string png = TextChunkClaiming(kClaimed);
+  png.resize(41);
+  testsupport::WriteFile(path, png);
+  std::filesystem::resize_file(path, 41 + kClaimed + 4);
+  // Writing 5 there sets the peak back to the present resident size.
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;
+  if (!clear) {
+    GTEST_SKIP() << "/proc/self/clear_refs cannot reset the peak resident size here";
+  }
+  const long before = ResidentAndPeakKb().first;
+  EXPECT_EQ(m_sprite.CreateFromFile(path, m_shell), E_FAIL);
+  EXPECT_EQ(m_shell.messages, kLoadFailed);
+  const long peak = ResidentAndPeakKb().second;
+  EXPECT_LT(peak - before, 16 * 1024) << "kB more at the peak while reading the file";
+}
 
 TEST_F(SpriteTest, SixteenBitPictureIsRefused) {
   const std::string path = Path("deep.png");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "runtime/sim/Scene.h"
 
@@ -42,6 +43,35 @@ TEST(ScenePathTest, LoopingWrapsTime) {
   EXPECT_DOUBLE_EQ(sim::SceneTime(scene, 20.0), 0.0);
   scene.loop = false;
   EXPECT_DOUBLE_EQ(sim::SceneTime(scene, 25.5), 25.5);
+}
+
+// Scenes built in code are checked like scene files: a NaN or huge facing would reach the
+// renderer's float-to-integer conversions.
+TEST(ScenePathTest, ValidationRefusesNumbersOutsideTheirRanges) {
+  const struct {
+    double sim::PathKey::*member;
+    double value;
+    const char* message;
+  } cases[] = {
+      {&sim::PathKey::facingDeg, std::nan(""),
+       "people[0].path[1]: \"facing\" is nan; it must be from -3600 to 3600 degrees"},
+      {&sim::PathKey::facingDeg, 1e300, "people[0].path[1]: \"facing\" is 1e+300;"},
+      {&sim::PathKey::x, -HUGE_VAL,
+       "people[0].path[1]: \"x\" is -inf; it must be from -50 to 50 m"},
+      {&sim::PathKey::z, 50.5, "people[0].path[1]: \"z\" is 50.5;"},
+      {&sim::PathKey::time, 86400.5, "people[0].path[1]: \"t\" is 86400.5;"},
+  };
+  for (const auto& c : cases) {
+    sim::Scene scene;
+    scene.people = {Walker()};
+    scene.people[0].path[1].*c.member = c.value;
+    try {
+      sim::ValidateScene(scene);
+      ADD_FAILURE() << c.message;
+    } catch (const sim::SceneError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
 }
 
 }  // namespace
