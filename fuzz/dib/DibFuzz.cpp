@@ -16,7 +16,7 @@ namespace {
 
 using fuzz::Require;
 
-// A side limit like the texture size limit the program passes; small enough to be reached.
+// A side limit like the texture size limit the program passes.
 constexpr std::int32_t kMaxSide = 2048;
 
 std::uint32_t U32(std::span<const std::uint8_t> bytes, std::size_t at) {
