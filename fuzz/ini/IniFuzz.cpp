@@ -69,8 +69,9 @@ std::string Without(std::string_view text, std::string_view dropped, std::string
   return trimmed.empty() ? std::string(fallback) : std::string(trimmed);
 }
 
-// A file's lines as the profile sees them: split at "\n", one "\r" before it dropped, a
-// leading byte-order mark not part of the first line.
+// A file's lines as the profile sees them: split at "\n", carriage returns before it dropped
+// (they belong to the line ending, however many there are), a leading byte-order mark not
+// part of the first line.
 std::vector<std::string> Lines(std::string_view text) {
   if (text.starts_with(kBom)) {
     text.remove_prefix(kBom.size());
@@ -78,7 +79,7 @@ std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {
     std::string_view line = NextLine(text);
-    if (line.ends_with('\r')) {
+    while (line.ends_with('\r')) {
       line.remove_suffix(1);
     }
     lines.emplace_back(line);
