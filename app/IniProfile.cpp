@@ -158,7 +158,9 @@ ReadResult ReadProfile(const std::string& path, Profile& profile) {
       end = text.size();
     }
     std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
+    // Every carriage return at the end goes: one left behind would be written back as a CRLF
+    // ending in a file of LF lines.
+    while (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
     profile.lines.push_back(std::move(line));
