@@ -3,9 +3,12 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -21,6 +24,23 @@ void CheckKeys(const json& object, const std::string& where,
     for (std::string_view key : allowed) known = known || item.key() == key;
     if (!known) throw SceneError(where + ": unknown key \"" + item.key() + "\"");
   }
+}
+
+// Refuses a key given twice in one object, as an unknown key is: the parser alone would keep
+// the last silently.
+json::parser_callback_t RefuseDuplicateKeys() {
+  auto seen = std::make_shared<std::vector<std::set<std::string>>>();
+  return [seen](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) {
+      seen->emplace_back();
+    } else if (event == json::parse_event_t::object_end) {
+      seen->pop_back();
+    } else if (event == json::parse_event_t::key &&
+               !seen->back().insert(parsed.get<std::string>()).second) {
+      throw SceneError("duplicate key \"" + parsed.get<std::string>() + "\"");
+    }
+    return true;
+  };
 }
 
 double Number(const json& object, const char* key, const std::string& where) {
@@ -101,7 +121,7 @@ Person ReadPerson(const json& object, const std::string& where) {
 Scene ParseScene(std::string_view text) {
   json root;
   try {
-    root = json::parse(text);
+    root = json::parse(text, RefuseDuplicateKeys());
   } catch (const json::parse_error& e) {
     throw SceneError(std::string("invalid JSON: ") + e.what());
   }
