@@ -3,7 +3,6 @@
 
 #include <fstream>
 #include <initializer_list>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -26,21 +25,22 @@ void CheckKeys(const json& object, const std::string& where,
   }
 }
 
-// Refuses a key given twice in one object, as an unknown key is: the parser alone would keep
-// the last silently.
-json::parser_callback_t RefuseDuplicateKeys() {
-  auto seen = std::make_shared<std::vector<std::set<std::string>>>();
-  return [seen](int, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::object_start) {
-      seen->emplace_back();
-    } else if (event == json::parse_event_t::object_end) {
-      seen->pop_back();
-    } else if (event == json::parse_event_t::key &&
-               !seen->back().insert(parsed.get<std::string>()).second) {
-      throw SceneError("duplicate key \"" + parsed.get<std::string>() + "\"");
-    }
-    return true;
-  };
+// Refuses a key given twice in one object, as an unknown key is: the parser alone keeps the
+// last silently. Runs over text that has been parsed already.
+void RefuseDuplicateKeys(std::string_view text) {
+  std::vector<std::set<std::string>> seen;
+  [[maybe_unused]] const json again =
+      json::parse(text, [&seen](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+          seen.emplace_back();
+        } else if (event == json::parse_event_t::object_end) {
+          seen.pop_back();
+        } else if (event == json::parse_event_t::key &&
+                   !seen.back().insert(parsed.get<std::string>()).second) {
+          throw SceneError("duplicate key \"" + parsed.get<std::string>() + "\"");
+        }
+        return true;
+      });
 }
 
 double Number(const json& object, const char* key, const std::string& where) {
@@ -121,10 +121,11 @@ Person ReadPerson(const json& object, const std::string& where) {
 Scene ParseScene(std::string_view text) {
   json root;
   try {
-    root = json::parse(text, RefuseDuplicateKeys());
+    root = json::parse(text);
   } catch (const json::parse_error& e) {
     throw SceneError(std::string("invalid JSON: ") + e.what());
   }
+  RefuseDuplicateKeys(text);
   const std::string where = "scene";
   CheckKeys(root, where, {"sensor_height_cm", "noise", "duration_s", "loop", "people"});
   Scene scene;
