@@ -7,6 +7,8 @@ bool CMeziroApp::InitInstance(platform::Shell& shell, platform::Canvas& canvas,
                               MeasurementSink* measurements) {
   CMeziroDlg dialog(shell, canvas, clock, runtime);
   dialog.m_pMeasurementSink = measurements;
+  dialog.m_keepSettingsFile = m_keepSettingsFile;
   dialog.DoModal();
+  m_exitCode = dialog.m_startFailed ? 1 : 0;
   return false;
 }

@@ -14,4 +14,11 @@ class CMeziroApp {
   // has no message pump of its own. Drawn heights go to measurements when given.
   bool InitInstance(platform::Shell& shell, platform::Canvas& canvas, platform::Clock& clock,
                     runtime::NuiRuntime& runtime, MeasurementSink* measurements = nullptr);
+
+  // True: setup.ini is read but left exactly as it is at exit (the height answered is for
+  // this run only).
+  bool m_keepSettingsFile = false;
+  // Set by InitInstance: 0 after a normal end or a cancelled height dialog, 1 when the
+  // program ended because the sensor or OpenGL could not be opened.
+  int m_exitCode = 0;
 };

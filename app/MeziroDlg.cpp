@@ -41,10 +41,12 @@ bool CMeziroDlg::OnInitDialog() {
   }
 
   if (OpenSensor() < 0) {
+    m_startFailed = true;
     m_shell.MessageBox(resources::kMsgSensorInitFailed);
     CloseMainWindow();
   }
   if (InitOpenGL() < 0) {
+    m_startFailed = true;
     m_shell.MessageBox(resources::kMsgOpenGLInitFailed);
     CloseMainWindow();
   }
@@ -70,7 +72,9 @@ void CMeziroDlg::LoadSprites() {
 }
 
 void CMeziroDlg::OnDestroy() {
-  SaveSettings();
+  if (!m_keepSettingsFile) {
+    SaveSettings();
+  }
   CloseSensor();
   ReleaseOpenGL();
   m_pCameraTexture.reset();

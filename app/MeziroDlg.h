@@ -105,6 +105,11 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   // Where drawn heights are reported; null when nobody listens.
   MeasurementSink* m_pMeasurementSink = nullptr;
 
+  // True: the tear-down leaves setup.ini as it is (LoadSettings still reads it).
+  bool m_keepSettingsFile = false;
+  // Whether start-up failed to open the sensor or OpenGL (the program then ends).
+  bool m_startFailed = false;
+
   // Canvas: m_pDC is the canvas whose device context is held (null when none), m_hGLRC
   // whether a rendering context was created on it.
   platform::Canvas* m_pDC = nullptr;

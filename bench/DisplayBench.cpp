@@ -1,5 +1,7 @@
 // Cost of the display: converting the colour frame into the camera texture (against a plain
-// copy of the same bytes) and one whole frame at 1280 x 720 on the headless EGL canvas.
+// copy of the same bytes), one whole frame at 1280 x 720 on the headless EGL canvas, and
+// keeping a presented picture for repainting.
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
@@ -153,5 +155,20 @@ void BM_RenderFrame1280x720(benchmark::State& state) {
       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the desktop canvas adds to every frame so that it can repaint the picture when the
+// window is exposed: reading the 1280 x 720 back buffer before the swap.
+void BM_KeepPicture1280x720(benchmark::State& state) {
+  Display display({1280, 720});
+  display.dialog.RenderFrame();
+  std::vector<std::uint8_t> picture(1280 * 720 * 4);
+  display.canvas.MakeCurrent();
+  for (auto _ : state) {
+    glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    benchmark::DoNotOptimize(picture.data());
+  }
+  display.canvas.DoneCurrent();
+}
+BENCHMARK(BM_KeepPicture1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

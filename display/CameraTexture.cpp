@@ -57,9 +57,21 @@ void CMeziroDlg::FillCameraTexture() {
     return;
   }
   const std::size_t textureRowBytes = std::size_t(texture->textureWidth) * kCameraBytesPerPixel;
+  std::uint8_t* const target = texture->pixels.get();
+  const bool padRight = m_colorWidth < static_cast<std::uint32_t>(texture->textureWidth);
   for (std::uint32_t y = 0; y < m_colorHeight; ++y) {
-    ConvertRow(m_colorPixels.data() + y * pitch, texture->pixels.get() + y * textureRowBytes,
-               m_colorWidth);
+    std::uint8_t* const row = target + y * textureRowBytes;
+    ConvertRow(m_colorPixels.data() + y * pitch, row, m_colorWidth);
+    // The last column once more beside the picture: an enlarged picture is filtered across
+    // its right edge with its own colour rather than with the texture's empty padding.
+    if (padRight) {
+      std::memcpy(row + rowBytes, row + rowBytes - kCameraBytesPerPixel, kCameraBytesPerPixel);
+    }
+  }
+  // The same for the bottom edge: the last row once more below the picture.
+  if (m_colorHeight < static_cast<std::uint32_t>(texture->textureHeight)) {
+    std::memcpy(target + m_colorHeight * textureRowBytes,
+                target + (m_colorHeight - 1) * textureRowBytes, textureRowBytes);
   }
 }
 
@@ -72,6 +84,10 @@ void CMeziroDlg::DrawCameraTexture(int originX, int originY, int drawnWidth, int
     return;
   }
   UploadTextureImage(*texture);
+  // At the left and top edges filtering would otherwise wrap around to the texture's far
+  // side, which is padding.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glEnable(GL_BLEND);

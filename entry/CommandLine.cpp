@@ -108,15 +108,23 @@ std::string UsageText() {
          "\n"
          "Headless snapshot (no display needed):\n"
          "  --snapshot FILE.png  draw without a window and write the picture to FILE.png\n"
+         "                       (a new file or a regular file; setup.ini is read, never\n"
+         "                       written)\n"
          "  --frames N           pictures to draw before the snapshot (default 150, 5 s)\n"
          "  --size WxH           canvas size in pixels (default 1280x720)\n"
-         "  --height CM          answer the height dialog with CM (default: the proposal\n"
-         "                       from setup.ini)\n"
+         "  --height CM          answer the height dialog with CM, for this run only\n"
+         "                       (default: the proposal from setup.ini)\n"
          "\n"
          "  --measurements FILE.csv  log every drawn height: time ms, user index, skeleton\n"
          "                       slot, face point x, y, depth mm, height cm\n"
          "  --help               this text\n"
-         "  --version            the program's version\n";
+         "  --version            the program's version\n"
+         "\n"
+         "Exit status: 0 normal end (also after a cancelled height dialog), 1 the sensor or\n"
+         "OpenGL could not be opened (snapshot: no picture drawn), 2 bad command line, scene\n"
+         "file or no display, 3 the snapshot or measurement file could not be written.\n"
+         "SIGTERM, SIGINT and SIGHUP end the program like its close box (setup.ini is\n"
+         "written), then the process ends by that signal.\n";
 }
 
 }  // namespace entry

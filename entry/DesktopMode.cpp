@@ -1,30 +1,59 @@
 #include "entry/DesktopMode.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/MeziroApp.h"
+#include "entry/ExitStatus.h"
 #include "entry/MeasurementLog.h"
 #include "entry/Provider.h"
+#include "platform/StopSignals.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/DesktopHost.h"
 
 namespace entry {
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether Qt can open a window: an X or Wayland display, or a platform chosen explicitly.
+bool HasDisplay() {
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
 
 int RunDesktop(int& argc, char** argv, const Options& options,
-               const std::optional<sim::Scene>& scene) {
+               const std::optional<sim::Scene>& scene, const platform::StopSignals& stopSignals) {
+  // Checked before Qt starts, which would otherwise abort the process.
+  if (!HasDisplay()) {
+    std::fputs(
+        "vantolu: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+        "--snapshot FILE.png draws without one\n",
+        stderr);
+    return kExitUsage;
+  }
   platform::SystemClock clock;
   std::unique_ptr<MeasurementLog> log;
   if (!OpenRequestedLog(options.measurementsPath, clock, log)) {
-    return 2;
+    return kExitOutputFailed;
   }
   // The provider outlives the host and the dialog: it owns what the dialog holds.
   const std::unique_ptr<runtime::NuiRuntime> provider =
       MakeProvider(scene, sim::SimRuntime::Timing::kRealTime);
-  platform::qt::DesktopHost host(argc, argv);
   CMeziroApp app;
-  app.InitInstance(host.GetShell(), host.GetCanvas(), clock, *provider, log.get());
-  return 0;
+  {
+    platform::qt::DesktopHost host(argc, argv, stopSignals);
+    app.InitInstance(host.GetShell(), host.GetCanvas(), clock, *provider, log.get());
+  }
+  if (!CloseRequestedLog(options.measurementsPath, log)) {
+    return kExitOutputFailed;
+  }
+  return app.m_exitCode;
 }
 
 }  // namespace entry

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace entry {
 namespace {
@@ -65,18 +67,37 @@ std::string FormatMeasurementRow(std::uint32_t timeMs, const Measurement& m) {
 
 MeasurementLog::MeasurementLog(const std::string& path, platform::Clock& clock)
     : m_file(std::fopen(path.c_str(), "w")), m_clock(clock) {
-  if (m_file) {
-    std::fputs(kHeader, m_file.get());
+  if (!m_file) {
+    m_error = errno != 0 ? errno : EIO;
+    return;
+  }
+  Write(kHeader);
+}
+
+std::string MeasurementLog::Error() const {
+  return m_error == 0 ? std::string() : std::strerror(m_error);
+}
+
+void MeasurementLog::Write(std::string_view text) {
+  if (!m_file || m_error != 0) {
+    return;
+  }
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), m_file.get()) != text.size() ||
+      std::fflush(m_file.get()) != 0) {
+    m_error = errno != 0 ? errno : EIO;
   }
 }
 
 void MeasurementLog::OnMeasurement(const Measurement& measurement) {
-  if (!m_file) {
-    return;
+  Write(FormatMeasurementRow(m_clock.TimeGetTime(), measurement));
+}
+
+bool MeasurementLog::Close() {
+  if (m_file && std::fclose(m_file.release()) != 0 && m_error == 0) {
+    m_error = errno != 0 ? errno : EIO;
   }
-  const std::string row = FormatMeasurementRow(m_clock.TimeGetTime(), measurement);
-  std::fwrite(row.data(), 1, row.size(), m_file.get());
-  std::fflush(m_file.get());
+  return m_error == 0;
 }
 
 bool OpenRequestedLog(const std::string& path, platform::Clock& clock,
@@ -85,11 +106,20 @@ bool OpenRequestedLog(const std::string& path, platform::Clock& clock,
     return true;
   }
   log = std::make_unique<MeasurementLog>(path, clock);
-  if (!log->IsOpen()) {
-    std::fprintf(stderr, "vantolu: cannot write %s\n", path.c_str());
+  if (!log->Ok()) {
+    std::fprintf(stderr, "vantolu: cannot write %s: %s\n", path.c_str(), log->Error().c_str());
     return false;
   }
   return true;
+}
+
+bool CloseRequestedLog(const std::string& path, std::unique_ptr<MeasurementLog>& log) {
+  if (!log || log->Close()) {
+    return true;
+  }
+  std::fprintf(stderr, "vantolu: cannot write %s: %s; rows are missing\n", path.c_str(),
+               log->Error().c_str());
+  return false;
 }
 
 }  // namespace entry

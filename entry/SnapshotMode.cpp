@@ -1,13 +1,20 @@
 #include "entry/SnapshotMode.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/MeziroApp.h"
+#include "entry/ExitStatus.h"
 #include "entry/MeasurementLog.h"
 #include "entry/PngFile.h"
+#include "entry/ProgressLine.h"
 #include "entry/Provider.h"
 #include "entry/SnapshotCanvas.h"
+#include "platform/StopSignals.h"
 #include "platform/headless/HeadlessShell.h"
 
 namespace entry {
@@ -50,7 +57,7 @@ int RunSnapshot(const Options& options, const std::optional<sim::Scene>& scene,
 
   std::unique_ptr<MeasurementLog> log;
   if (!OpenRequestedLog(options.measurementsPath, clock, log)) {
-    return 2;
+    return kExitOutputFailed;
   }
 
   SnapshotCanvas canvas({options.width, options.height}, options.frames);
@@ -62,28 +69,53 @@ int RunSnapshot(const Options& options, const std::optional<sim::Scene>& scene,
     script.heightTexts = {options.heightText};
   }
   script.idlePasses = PassLimit(options.frames);
-  script.finished = [&canvas] { return canvas.Captured(); };
+  // A stop signal ends the run like the operator's Enter: the normal tear-down runs.
+  script.finished = [&canvas] {
+    return canvas.Captured() || platform::StopSignals::Received() != 0;
+  };
+  // Progress only for a person watching a terminal; a log file or a pipe gets none.
+  std::optional<ProgressLine> progress;
+  if (isatty(STDERR_FILENO) == 1) {
+    progress.emplace(stderr, options.frames);
+    const auto start = std::chrono::steady_clock::now();
+    script.beforeIdlePass = [&progress, &canvas, start](int) {
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      progress->Update(canvas.Swaps(), elapsed.count());
+    };
+  }
   script.moduleDirectory = moduleDirectory;
   platform::headless::HeadlessShell shell(script);
   // The main window's client area is the canvas: the dialog sizes the canvas to it.
   shell.clientSize = {options.width, options.height};
 
   CMeziroApp app;
+  // The height given for a snapshot answers for that run only: setup.ini stays as it is.
+  app.m_keepSettingsFile = true;
   app.InitInstance(shell, canvas, clock, *provider, log.get());
+  progress.reset();
 
   for (const std::string& message : shell.messages) {
     std::fprintf(stderr, "vantolu: message box: %s\n", message.c_str());
   }
+  const bool logWritten = CloseRequestedLog(options.measurementsPath, log);
+  if (const int signal = platform::StopSignals::Received(); signal != 0) {
+    std::fprintf(stderr, "vantolu: stopped by signal %d (%s); no snapshot written\n", signal,
+                 strsignal(signal));
+    return kExitStartFailed;
+  }
   if (!canvas.Captured()) {
     std::fprintf(stderr, "vantolu: no picture was drawn (%d of %d)\n", canvas.Swaps(),
                  options.frames);
-    return 1;
+    return kExitStartFailed;
   }
-  if (!WriteRgbPng(options.snapshotPath, options.width, options.height, canvas.Picture())) {
-    std::fprintf(stderr, "vantolu: cannot write %s\n", options.snapshotPath.c_str());
-    return 1;
+  std::string reason;
+  if (!WriteRgbPng(options.snapshotPath, options.width, options.height, canvas.Picture(),
+                   &reason)) {
+    std::fprintf(stderr, "vantolu: cannot write %s: %s\n", options.snapshotPath.c_str(),
+                 reason.c_str());
+    return kExitOutputFailed;
   }
-  return 0;
+  return logWritten ? kExitOk : kExitOutputFailed;
 }
 
 }  // namespace entry

@@ -1,57 +1,112 @@
 // The entry point: reads the command line, chooses the frame provider (the attached sensor or
 // a simulated scene) and the host (a desktop window or a headless snapshot), and runs the
-// application.
+// application. The exit statuses are listed in entry/ExitStatus.h.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "entry/CommandLine.h"
 #include "entry/DesktopMode.h"
+#include "entry/ExitStatus.h"
+#include "entry/OutputPlace.h"
 #include "entry/SnapshotMode.h"
 #include "platform/ModuleDirectory.h"
+#include "platform/StopSignals.h"
 #include "runtime/sim/DemoScene.h"
 #include "runtime/sim/SceneJson.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The program changes its working directory to its own at start (setup.ini lives there), so
+// the files named on the command line are made absolute first, relative to where it was
+// started. False, with a message, when that folder is gone.
+bool MakeAbsolute(entry::Options& options) {
+  for (std::string* path : {&options.sceneFile, &options.snapshotPath, &options.measurementsPath}) {
+    if (path->empty()) {
+      continue;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+    if (error) {
+      std::fprintf(stderr,
+                   "vantolu: %s: the folder the program was started in cannot be found (%s); "
+                   "start it from an existing folder or give the file's full path\n",
+                   path->c_str(), error.message().c_str());
+      return false;
+    }
+    *path = absolute.string();
+  }
+  return true;
+}
+
+int Run(int argc, char** argv, const platform::StopSignals& stopSignals) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const entry::ParseResult parsed = entry::ParseCommandLine(arguments);
   if (!parsed.options) {
     std::fprintf(stderr, "vantolu: %s\nTry 'vantolu --help'.\n", parsed.error.c_str());
-    return 2;
+    return entry::kExitUsage;
   }
   entry::Options options = *parsed.options;
-  // The program changes its working directory to its own at start (setup.ini lives there), so
-  // the files named on the command line are taken relative to where it was started.
-  for (std::string* path : {&options.sceneFile, &options.snapshotPath, &options.measurementsPath}) {
-    if (!path->empty()) {
-      *path = std::filesystem::absolute(*path).string();
-    }
-  }
   if (options.showHelp) {
     std::fputs(entry::UsageText().c_str(), stdout);
-    return 0;
+    return entry::kExitOk;
   }
   if (options.showVersion) {
     std::puts("vantolu 1.0");
-    return 0;
+    return entry::kExitOk;
+  }
+  if (!MakeAbsolute(options)) {
+    return entry::kExitUsage;
+  }
+  if (!options.snapshotPath.empty() && !options.measurementsPath.empty() &&
+      entry::SameFile(options.snapshotPath, options.measurementsPath)) {
+    std::fprintf(stderr, "vantolu: --snapshot and --measurements name the same file %s\n",
+                 options.snapshotPath.c_str());
+    return entry::kExitUsage;
+  }
+  // Refused before the run rather than after it: a long run must not end in nothing.
+  if (!options.snapshotPath.empty()) {
+    if (const std::string reason = entry::CheckOutputPlace(options.snapshotPath); !reason.empty()) {
+      std::fprintf(stderr, "vantolu: cannot write %s: %s\n", options.snapshotPath.c_str(),
+                   reason.c_str());
+      return entry::kExitOutputFailed;
+    }
   }
 
   std::optional<sim::Scene> scene;
   if (options.source == entry::Options::Source::kDemo) {
     scene = sim::DemoScene();
   } else if (options.source == entry::Options::Source::kScene) {
+    std::error_code error;
+    if (std::filesystem::is_directory(options.sceneFile, error)) {
+      std::fprintf(stderr, "vantolu: %s: is a folder, not a scene file\n",
+                   options.sceneFile.c_str());
+      return entry::kExitUsage;
+    }
     try {
       scene = sim::LoadSceneFile(options.sceneFile);
     } catch (const sim::SceneError& error) {
       std::fprintf(stderr, "vantolu: %s\n", error.what());
-      return 2;
+      return entry::kExitUsage;
     }
   }
 
   if (!options.snapshotPath.empty()) {
     return entry::RunSnapshot(options, scene, platform::GetModuleDirectory());
   }
-  return entry::RunDesktop(argc, argv, options, scene);
+  return entry::RunDesktop(argc, argv, options, scene, stopSignals);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // From here on SIGTERM, SIGINT and SIGHUP end the program through its normal tear-down.
+  platform::StopSignals stopSignals;
+  const int status = Run(argc, argv, stopSignals);
+  // After a stop signal the process ends by that signal, as the parent expects of it.
+  stopSignals.EndBySignal();
+  return status;
 }

@@ -1,7 +1,11 @@
 #include "platform/qt/QtCanvas.h"
 
+#include <GL/gl.h>
+
 #include <QOpenGLContext>
 #include <cmath>
+
+#include "platform/qt/CanvasWindow.h"
 
 namespace platform::qt {
 
@@ -25,7 +29,7 @@ QSurfaceFormat QtCanvas::RequestedFormat() {
 
 QWidget* QtCanvas::Attach(QWidget* owner) {
   Detach();
-  auto* window = new QWindow;
+  auto* window = new CanvasWindow([this] { RepaintLastPicture(); });
   window->setSurfaceType(QSurface::OpenGLSurface);
   window->setFormat(RequestedFormat());
   // Mouse and keyboard go to the dialog underneath: its context menu, Enter and Esc must
@@ -40,6 +44,8 @@ QWidget* QtCanvas::Attach(QWidget* owner) {
 
 void QtCanvas::Detach() {
   DeleteContext();
+  m_lastPicture.clear();
+  m_lastPictureSize = {};
   m_hasDeviceContext = false;
   m_window = nullptr;
   m_container = nullptr;
@@ -106,9 +112,47 @@ void QtCanvas::DoneCurrent() {
 
 void QtCanvas::SwapBuffers() {
   // Swapping a window that is not on screen (minimised, not yet mapped) is not allowed.
-  if (m_context && m_window && m_window->isExposed()) {
-    m_context->swapBuffers(m_window);
+  if (!m_context || !m_window || !m_window->isExposed()) {
+    return;
   }
+  // Kept before the swap: afterwards the back buffer's contents are undefined.
+  const ClientSize size = GetClientSize();
+  if (size.width > 0 && size.height > 0) {
+    m_lastPicture.resize(static_cast<std::size_t>(size.width) * size.height * 4);
+    glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastPicture.data());
+    m_lastPictureSize = size;
+  }
+  m_context->swapBuffers(m_window);
+}
+
+void QtCanvas::RepaintLastPicture() {
+  const ClientSize size = GetClientSize();
+  if (!m_context || !m_window || m_lastPicture.empty() || size.width != m_lastPictureSize.width ||
+      size.height != m_lastPictureSize.height ||
+      QOpenGLContext::currentContext() == m_context.get() || !m_context->makeCurrent(m_window)) {
+    return;
+  }
+  // Every state this changes is put back: the next frame finds what the last one left.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glViewport(0, 0, size.width, size.height);
+  glRasterPos2f(-1.0f, -1.0f);
+  glDrawPixels(size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastPicture.data());
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+  m_context->swapBuffers(m_window);
+  m_context->doneCurrent();
 }
 
 ClientSize QtCanvas::GetClientSize() {

@@ -1,13 +1,17 @@
 // The desktop canvas: a native OpenGL window embedded in the main dialog, covering its client
 // area, with one QOpenGLContext as the rendering context. The window exists while the main
-// dialog exists (Attach/Detach); the context from CreateContext to DeleteContext.
+// dialog exists (Attach/Detach); the context from CreateContext to DeleteContext. The last
+// presented picture is kept and drawn again whenever the window system exposes the window,
+// so a closed menu or dialog leaves no trace on a picture that stands still.
 #pragma once
 
 #include <QPointer>
 #include <QSurfaceFormat>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -27,6 +31,10 @@ class QtCanvas final : public Canvas {
   QWidget* Attach(QWidget* owner);
   // Deletes the rendering context and forgets the window; the owner deletes the widget.
   void Detach();
+
+  // Draws the last presented picture again, when there is one of the window's present size
+  // and no frame is being drawn.
+  void RepaintLastPicture();
 
   // The surface asked for: RGBA with 8 bits per colour, 32 depth bits, double buffered,
   // compatibility profile (the fixed-function pipeline).
@@ -49,6 +57,9 @@ class QtCanvas final : public Canvas {
   QPointer<QWidget> m_container;
   std::unique_ptr<QOpenGLContext> m_context;
   bool m_hasDeviceContext = false;
+  // The last presented picture, RGBA rows from the bottom, and its size in pixels.
+  std::vector<std::uint8_t> m_lastPicture;
+  ClientSize m_lastPictureSize;
 };
 
 }  // namespace platform::qt

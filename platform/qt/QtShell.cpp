@@ -1,6 +1,7 @@
 #include "platform/qt/QtShell.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -19,6 +20,9 @@ namespace platform::qt {
 int QtShell::RunMainDialog(MainDialogHandlers& dialog) {
   MainDialogWindow window(dialog, m_canvas);
   m_mainDialog = &window;
+  if (m_stopping) {
+    window.RequestClose();
+  }
   const int result = window.Run();
   m_mainDialog = nullptr;
   return result;
@@ -31,6 +35,11 @@ void QtShell::CloseMainWindow() {
 }
 
 void QtShell::MessageBox(std::string_view text) {
+  if (m_stopping) {
+    std::fprintf(stderr, "vantolu: message box: %.*s\n", static_cast<int>(text.size()),
+                 text.data());
+    return;
+  }
   // Named after the executable file, as the application has no name of its own.
   const QString caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   QMessageBox box(QMessageBox::Warning, caption, ToQString(text), QMessageBox::Ok, m_mainDialog);
@@ -42,13 +51,33 @@ void QtShell::MessageBox(std::string_view text) {
 }
 
 int QtShell::RunHeightDialog(HeightDialogHandlers& dialog) {
+  if (m_stopping) {
+    return IDCANCEL;
+  }
   HeightDialogWindow window(dialog, m_mainDialog);
   return window.exec();
 }
 
 int QtShell::RunAboutDialog() {
+  if (m_stopping) {
+    return IDCANCEL;
+  }
   AboutDialogWindow window(ProgramIcon(), m_mainDialog);
   return window.exec();
+}
+
+void QtShell::Stop() {
+  m_stopping = true;
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+  }
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog != nullptr && dialog != m_mainDialog && dialog->isVisible()) {
+      dialog->reject();
+    }
+  }
+  CloseMainWindow();
 }
 
 IconHandle QtShell::LoadProgramIcon() {

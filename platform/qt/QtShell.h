@@ -33,6 +33,11 @@ class QtShell final : public Shell {
   void OutputDebugString(std::string_view text) override;
   std::string ModuleDirectory() override;
 
+  // Ends the program as its close box would, for a stop signal: an open menu or dialog is
+  // closed as its Esc would (the height dialog as cancelled), then the main dialog. From then
+  // on no dialog is shown: message boxes go to standard error.
+  void Stop();
+
   // The handle LoadProgramIcon gives out (the icon's resource number).
   static constexpr IconHandle kProgramIcon = 128;
 
@@ -42,6 +47,7 @@ class QtShell final : public Shell {
   QtCanvas& m_canvas;
   QIcon m_programIcon;
   MainDialogWindow* m_mainDialog = nullptr;
+  bool m_stopping = false;
 };
 
 }  // namespace platform::qt

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,23 +25,30 @@ constexpr std::size_t kMaxSceneBytes = std::size_t{1} << 20;
 
 // Follows the parser through the text, so that a number too large for a double can be
 // reported with the key it belongs to: one frame per open object (its latest key) or array
-// (no key).
+// (no key). It also refuses a key given twice in one object, as an unknown key is: the
+// parser alone would keep the last silently.
 class KeyTracker {
  public:
   bool operator()(int, json::parse_event_t event, json& parsed) {
     switch (event) {
       case json::parse_event_t::object_start:
         m_frames.emplace_back(std::string());
+        m_objectKeys.emplace_back();
         break;
       case json::parse_event_t::array_start:
         m_frames.emplace_back();
         break;
       case json::parse_event_t::object_end:
+        m_objectKeys.pop_back();
+        m_frames.pop_back();
+        break;
       case json::parse_event_t::array_end:
         m_frames.pop_back();
         break;
       case json::parse_event_t::key:
         m_frames.back() = parsed.get<std::string>();
+        if (!m_objectKeys.back().insert(*m_frames.back()).second)
+          throw SceneError("duplicate key \"" + *m_frames.back() + "\"");
         break;
       case json::parse_event_t::value:
         break;
@@ -57,6 +65,7 @@ class KeyTracker {
 
  private:
   std::vector<std::optional<std::string>> m_frames;
+  std::vector<std::set<std::string>> m_objectKeys;  // keys seen so far in each open object
 };
 
 json Parse(std::string_view text) {

@@ -112,8 +112,14 @@ TEST_F(RendererTest, EveryPixelOfAnOddWidthFrameIsConverted) {
           << x << "," << y;
     }
   }
-  // The column beyond the picture stays as allocated.
-  EXPECT_EQ(texture.pixels[7 * 4 + 3], 0);
+  // The last column and row are repeated beyond the picture, so that filtering at its edges
+  // meets only the picture's own colours.
+  for (int y = 0; y < 4; ++y) {
+    const std::uint8_t* t = texture.pixels.get() + (y * 8 + 7) * 4;
+    EXPECT_EQ((Rgba{t[0], t[1], t[2], t[3]}),
+              (Rgba{6, static_cast<std::uint8_t>(y < 3 ? y : 2), 99, 255}))
+        << "7," << y;
+  }
 }
 
 TEST_F(RendererTest, CameraPictureIsUprightAndUnmirrored) {
@@ -216,9 +222,24 @@ TEST_F(RendererTest, ResizeTakesEffectAtTheNextFrame) {
   Resize(0, 0);  // minimised
   EXPECT_EQ(m_dialog.RenderFrame(), S_OK);
   Resize(800, 600);
-  // The outermost column and row are left out: enlarged, they are filtered with the texels
-  // beyond the picture.
-  EXPECT_EQ(Render().At(797, 2), (Rgba{5, 6, 7, 255}));
+  EXPECT_EQ(Render().At(799, 2), (Rgba{5, 6, 7, 255}));
+}
+
+TEST_F(RendererTest, EnlargedPictureKeepsItsColourOnAllFourEdges) {
+  OpenFrames();
+  const Rgba colour{109, 73, 43, 255};
+  FillColour([&](int, int) { return colour; });
+  Resize(1280, 960);  // scale 2, and every edge of the picture lies on the canvas
+  const Frame frame = Render();
+  for (int x = 0; x < 1280; x += 31) {
+    EXPECT_EQ(frame.At(x, 0), colour) << "top, x " << x;
+    EXPECT_EQ(frame.At(x, 959), colour) << "bottom, x " << x;
+  }
+  for (int y = 0; y < 960; y += 31) {
+    EXPECT_EQ(frame.At(0, y), colour) << "left, y " << y;
+    EXPECT_EQ(frame.At(1279, y), colour) << "right, y " << y;
+  }
+  EXPECT_EQ(frame.At(1279, 959), colour);
 }
 
 TEST_F(RendererTest, WithoutAContextAFrameDrawsNothing) {

@@ -1,7 +1,11 @@
 // The measurement log's rows, whatever the locale.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstring>
 
 #include "entry/MeasurementLog.h"
 #include "support/ManualClock.h"
@@ -15,7 +19,7 @@ TEST(MeasurementLogTest, WritesAHeaderAndOneRowPerReadout) {
   const auto path = (dir.path() / "m.csv").string();
   {
     entry::MeasurementLog log(path, clock);
-    ASSERT_TRUE(log.IsOpen());
+    ASSERT_TRUE(log.Ok());
     clock.now = 1234;
     log.OnMeasurement({0, 2, 320.5f, 181.25f, 3500, 172});
     clock.now = 1268;
@@ -57,7 +61,51 @@ TEST(MeasurementLogTest, RowsReadBackAsWritten) {
 TEST(MeasurementLogTest, UnwritablePathIsReported) {
   testsupport::ManualClock clock;
   entry::MeasurementLog log("/nonexistent-directory/m.csv", clock);
-  EXPECT_FALSE(log.IsOpen());
+  EXPECT_FALSE(log.Ok());
+  EXPECT_FALSE(log.Error().empty());
+  EXPECT_FALSE(log.Close());
+}
+
+TEST(MeasurementLogTest, AFullDiskIsReportedAtOnce) {
+  testsupport::ManualClock clock;
+  entry::MeasurementLog log("/dev/full", clock);
+  EXPECT_FALSE(log.Ok());
+  EXPECT_EQ(log.Error(), std::strerror(ENOSPC));
+}
+
+// The file size limit stands in for a disk that fills up during the run.
+TEST(MeasurementLogTest, AWriteThatFailsLaterIsReportedAndLaterRowsAreDropped) {
+  testsupport::TempDir dir;
+  testsupport::ManualClock clock;
+  const auto path = (dir.path() / "m.csv").string();
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = before;
+  limited.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  bool okAfterFirstRow = false;
+  bool okAtEnd = true;
+  std::string error;
+  bool closed = true;
+  {
+    entry::MeasurementLog log(path, clock);
+    log.OnMeasurement({0, 1, 1.0f, 2.0f, 900, 150});
+    okAfterFirstRow = log.Ok();
+    for (int i = 0; i < 5; ++i) {
+      log.OnMeasurement({0, 1, 1.0f, 2.0f, 900, 150});
+    }
+    okAtEnd = log.Ok();
+    error = log.Error();
+    closed = log.Close();
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(okAfterFirstRow);
+  EXPECT_FALSE(okAtEnd);
+  EXPECT_EQ(error, std::strerror(EFBIG));
+  EXPECT_FALSE(closed);
+  EXPECT_LE(testsupport::ReadFile(path).size(), 100u);
 }
 
 }  // namespace

@@ -178,6 +178,39 @@ TEST_F(MainDialogWindowTest, NoPassRunsWhileTheAboutBoxIsOpen) {
   EXPECT_EQ(passesAfterAbout, 3);
 }
 
+// A stop signal as the host delivers it: the open message box and then the dialog close as
+// their close boxes would; from then on no window waits for an operator.
+TEST_F(MainDialogWindowTest, StopClosesTheOpenBoxThenTheDialogAndShowsNoMore) {
+  int stops = 0;
+  guitests::ModalDriver driver([&](QWidget* modal) {
+    if (qobject_cast<QMessageBox*>(modal) != nullptr && stops++ == 0) {
+      shell.Stop();
+    } else if (stops > 1) {
+      ADD_FAILURE() << "a window was shown after the stop";
+      modal->close();
+    }
+  });
+  dialog.onIdle = [this](int pass) {
+    if (pass == 0) {
+      QTimer::singleShot(0, [this] {
+        shell.MessageBox("open when the signal comes");
+        shell.MessageBox("after the signal");
+        EXPECT_EQ(shell.RunAboutDialog(), platform::IDCANCEL);
+      });
+    }
+  };
+
+  EXPECT_EQ(shell.RunMainDialog(dialog), platform::IDCANCEL);
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(dialog.log.back(), "Destroy");
+}
+
+TEST_F(MainDialogWindowTest, AStopBeforeTheDialogEndsItWhenItsLoopStarts) {
+  shell.Stop();
+  EXPECT_EQ(shell.RunMainDialog(dialog), platform::IDCANCEL);
+  EXPECT_EQ(dialog.Milestones(), (std::vector<std::string>{"Init", "InitDone", "Destroy"}));
+}
+
 struct EndingCase {
   const char* name;
   std::function<void(MainDialogWindow*)> act;

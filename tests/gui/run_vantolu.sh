@@ -8,7 +8,14 @@
 #             are answered with Enter and the window then closes itself.
 #   cancel    Esc in the height dialog; exactly the closing message box, then the program
 #             ends and setup.ini still receives the loaded height.
-# Usage: run_vantolu.sh demo|nosensor|cancel <vantolu executable> [screenshot directory]
+#   sigterm   "vantolu --demo": 120 typed into the height dialog, then SIGTERM while the About
+#             box is open: the normal tear-down writes HEIGHT=120.000000, then the process
+#             ends by SIGTERM.
+#   sighup    SIGHUP while the height dialog is open: no message box waits for an answer;
+#             setup.ini receives the loaded height, then the process ends by SIGHUP.
+# The exit status is 0 after a normal end or a cancelled height dialog, 1 when the sensor
+# could not be opened.
+# Usage: run_vantolu.sh demo|nosensor|cancel|sigterm|sighup <vantolu executable> [screenshot directory]
 set -euo pipefail
 
 mode=$1
@@ -58,6 +65,7 @@ if [ "$mode" = demo ]; then
   args=(--demo --measurements "$work/log.csv")
 else
   cp "$(dirname "$exe")"/image/*.png "$work/image/" 2>/dev/null || true
+  [ "$mode" = sigterm ] && args=(--demo)
 fi
 
 # A private X server on a display number of its own. Two runs at once may try the same
@@ -143,8 +151,8 @@ screenshot() {
 }
 
 # Opens the About box through the main window's context menu (the item is last, with
-# mnemonic A), screenshots it, closes it with Enter, then ends the program with Esc.
-open_about_and_close() {
+# mnemonic A) and screenshots it.
+open_about() {
   local main=$1 about=""
   xdotool mousemove --window "$main" 100 100
   for _ in 1 2 3; do
@@ -157,6 +165,20 @@ open_about_and_close() {
   done
   [ -n "$about" ] || fail "the About box did not open from the context menu"
   screenshot "$about" about_box
+  # The picture stands still while the About box is open; where the menu lay (left of the
+  # box) it must show the picture again, not the menu's white.
+  /usr/bin/import -window "$main" "$work/under_about.png"
+  local menu_white
+  menu_white=$(/usr/bin/convert "$work/under_about.png" -crop 25x100+104+104 -depth 8 txt:- |
+    grep -c ' #FFFFFF ' || true)
+  echo "white menu pixels left on the picture: $menu_white of 2500"
+  [ "$menu_white" -lt 250 ] || fail "the closed context menu left its trace on the picture"
+}
+
+# Ends the About box with Enter, then the program with Esc.
+close_about_and_main() {
+  local main=$1 about
+  about=$(find_window "バージョン情報 Meziro") || fail "the About box is not open"
   press "$about" Return
   wait_until_gone "バージョン情報 Meziro"
   press "$main" Escape
@@ -192,7 +214,23 @@ case "$mode" in
       grep -cE 'srgb\((255,0,(5|15|25|35|45|55|65|75|85|95)|0,255,(5|15|25|35|45|55|65|75|85|95))\)' || true)
     echo "readouts logged: $rows; digit pixels in the window: $digit_pixels"
     [ "$digit_pixels" -ge 100 ] || fail "the main window shows no digit sprite"
-    open_about_and_close "$main"
+    open_about "$main"
+    close_about_and_main "$main"
+    ;;
+  sigterm)
+    # The field is the third tab stop (OK, Cancel, field); Tab selects its text.
+    press "$height" Tab
+    xdotool key Tab
+    xdotool type 120
+    xdotool key Return
+    wait_until_gone "高さ入力"
+    main=$(wait_for_window "Vantolu")
+    sleep 1
+    open_about "$main"
+    kill -TERM "$app_pid"
+    ;;
+  sighup)
+    kill -HUP "$app_pid"
     ;;
   nosensor)
     press "$height" Return
@@ -232,9 +270,24 @@ kill -0 "$app_pid" 2>/dev/null && fail "the program did not end within 10 s"
 status=0
 wait "$app_pid" || status=$?
 app_pid=""
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+case "$mode" in
+  nosensor) expected_status=1 ;;
+  sigterm) expected_status=$((128 + 15)) ;;
+  sighup) expected_status=$((128 + 1)) ;;
+  *) expected_status=0 ;;
+esac
+[ "$status" -eq "$expected_status" ] ||
+  fail "the program exited with status $status, expected $expected_status"
+if [ "$mode" = sighup ]; then
+  # The closing message goes to standard error instead of a box nobody would answer.
+  grep -q "message box: アプリケーションを終了します。" "$work/app.log" ||
+    fail "the closing message was not on standard error"
+fi
 
+expected_height=75.500000
+[ "$mode" = sigterm ] && expected_height=120.000000
 [ -f "$work/setup.ini" ] || fail "setup.ini was not written beside the executable"
 grep -Fxq "[KINECT]" "$work/setup.ini" || fail "setup.ini has no [KINECT] section"
-grep -Fxq "HEIGHT=75.500000" "$work/setup.ini" || fail "setup.ini has no HEIGHT=75.500000"
+grep -Fxq "HEIGHT=$expected_height" "$work/setup.ini" ||
+  fail "setup.ini has no HEIGHT=$expected_height"
 echo "PASS: $mode"

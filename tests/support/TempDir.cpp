@@ -9,6 +9,8 @@
 namespace testsupport {
 
 TempDir::TempDir() {
+  std::error_code unknown;
+  m_workingDirectory = std::filesystem::current_path(unknown);
   std::string pattern = (std::filesystem::temp_directory_path() / "vantolu-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("mkdtemp failed");
@@ -18,6 +20,7 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
+  std::filesystem::current_path(m_workingDirectory, ignored);
   std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(m_path, ignored);

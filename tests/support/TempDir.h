@@ -1,4 +1,7 @@
-// A fresh directory under the system's temporary directory, removed with the object.
+// A fresh directory under the system's temporary directory, removed with the object. The
+// program under test moves into the folders it is given (setup.ini lives beside the
+// executable), so the object also puts back the working directory it found: no test leaves
+// the process inside a removed folder.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +22,7 @@ class TempDir {
 
  private:
   std::filesystem::path m_path;
+  std::filesystem::path m_workingDirectory;
 };
 
 std::string ReadFile(const std::filesystem::path& path);
