@@ -158,14 +158,16 @@ void BodyTracker::Track(const DepthFrame& frame, BodyFrame& out) {
 
   s.grid.Load(frame);
   out.floor = s.floor.Fit(s.grid, Gravity(frame));
+  // Without a floor in sight, people are measured from the lowest points seen.
+  if (!out.floor.trusted) out.floor = s.floor.Lowest();
   std::fill(s.cellPlayer.begin(), s.cellPlayer.end(), 0);
-  if (out.floor.trusted) {
+  if (out.floor.offset > 0.0f) {
     const FloorAxes axes = MakeFloorAxes(
         {out.floor.normal[0], out.floor.normal[1], out.floor.normal[2]}, out.floor.offset);
     s.grid.Measure(axes);
     const float cellAreaAt1m = static_cast<float>(DepthGrid::kStep * DepthGrid::kStep) /
                                (frame.intrinsics.fx * frame.intrinsics.fy);
-    s.finder.Find(s.grid, s.background, cellAreaAt1m);
+    s.finder.Find(s.grid, s.background, cellAreaAt1m, out.floor.trusted);
     std::array<std::int8_t, PeopleFinder::kMaxPeople> slotOfPerson{};
     s.tracks.Assign(s.finder, frame.timeStampMs, slotOfPerson);
 
