@@ -261,3 +261,49 @@ TEST(SimTrackingTest, UnusableFramesGiveNobody) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band without depth across the neck (hair, a scarf, glasses reading nothing) cuts the head
+// off the body in the picture: the head still belongs to its body, and the head joint is found.
+TEST(SimTrackingTest, HeadCutOffByAHoleStaysWithItsBody) {
+  sim::Simulator simulator(simtest::StandingScene(172, 0.2, 2.8));
+  const sim::FrameSet& frames = simulator.Render(0.0);
+  const sim::PersonView& person = frames.people[0];
+  const sim::SkeletonData& truth = frames.skeletons[0];
+  const float neckY = 0.5f * (person.headCentre.y + truth.joints[sim::kShoulderCentre].y);
+  const int neckRow = static_cast<int>(240.0f - 571.26f * neckY / person.headCentre.z);
+  std::vector<std::uint16_t> mm(sim::kPixelCount);
+  for (int i = 0; i < sim::kPixelCount; ++i) {
+    const int row = i / sim::kImageWidth;
+    mm[i] = std::abs(row - neckRow) <= 4 ? 0 : frames.extendedDepth[i].depth;
+  }
+  bodytrack::BodyTracker tracker;
+  bodytrack::BodyFrame out;
+  for (int k = 0; k < 3; ++k) {
+    tracker.Track({mm.data(), sim::kImageWidth, sim::kImageHeight, bttest::kNominalCamera,
+                   std::array<float, 3>{0, -1, 0}, k * 33},
+                  out);
+  }
+  bttest::WriteLabelImage("bodytrack-head-hole", mm.data(), sim::kImageWidth, sim::kImageHeight,
+                          bttest::kNominalCamera, out);
+  int found = 0;
+  for (const auto& s : out.skeletons.skeletonData) found += s.trackingState != 0 ? 1 : 0;
+  EXPECT_EQ(found, 1);
+  int headPixels = 0;
+  int headWithBody = 0;
+  const int bodyPlayer = out.playerIndex[(neckRow + 40) * sim::kImageWidth +
+                                         static_cast<int>(320.0f + 571.26f * 0.2f / 2.8f)];
+  ASSERT_NE(bodyPlayer, 0);
+  for (int i = 0; i < (neckRow - 4) * sim::kImageWidth; ++i) {
+    if (frames.extendedDepth[i].playerIndex == 0 || mm[i] == 0) continue;
+    ++headPixels;
+    headWithBody += out.playerIndex[i] == bodyPlayer ? 1 : 0;
+  }
+  ASSERT_GT(headPixels, 500);
+  EXPECT_GT(headWithBody, 0.95 * headPixels);
+  const auto& skeleton = out.skeletons.skeletonData[bodyPlayer - 1];
+  EXPECT_LT(bttest::JointError(skeleton, NUI_SKELETON_POSITION_HEAD, person.headCentre), 0.05f);
+}
+
+}  // namespace
