@@ -32,7 +32,7 @@ constexpr float kMinHeadWidthM = 0.1f;  // measured 10 cm below its top
 constexpr float kMinSplitWidthM = 0.45f;
 
 // Human size.
-constexpr float kMinTopM = 1.0f;
+constexpr float kMinTopM = 0.8f;
 constexpr float kMinTopOverLowestM = 0.6f;  // above the lowest points, floor unseen
 constexpr float kMaxTopM = 2.3f;
 constexpr float kMinExtentM = 0.5f;

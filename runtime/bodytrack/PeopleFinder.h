@@ -6,7 +6,7 @@
 //    the depth, an arm cut off from the torso) are joined;
 // 4. heads: a group whose top has two heads (peaks with a clear dip between them, each as
 //    wide as a head) is split between them, so two people standing close are two people;
-// 5. a part is a person when it has human size: top 1.0 to 2.3 m above the floor, reaching
+// 5. a part is a person when it has human size: top 0.8 to 2.3 m above the floor, reaching
 //    down to the floor (or out of the picture), a surface area, width and depth of a body,
 //    and a narrow top (a head, not the back of a chair) unless the top is out of the picture;
 //    a small part whose top is hidden behind someone nearer is a fragment, not a person.
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "runtime/bodytrack/BackgroundModel.h"
-#include "runtime/bodytrack/BodyTracker.h"
 #include "runtime/bodytrack/DepthGrid.h"
 
 namespace bodytrack {

@@ -31,6 +31,7 @@ std::vector<StandingCase> StandingCases() {
       {"adult at 2.5 m", {StandingPerson(172, 0.3, 2.5)}},
       {"tall adult at 4 m", {StandingPerson(185, -0.4, 4.0)}},
       {"child at 1.5 m", {StandingPerson(118, 0.2, 1.5)}},
+      {"small child at 2 m", {StandingPerson(90, -0.3, 2.0)}},
       {"two people apart", {StandingPerson(165, -0.6, 3.0), StandingPerson(150, 0.6, 2.2)}},
       {"two people side by side",
        {StandingPerson(178, -0.28, 3.0), StandingPerson(160, 0.28, 3.0)}},
@@ -304,6 +305,31 @@ TEST(SimTrackingTest, HeadCutOffByAHoleStaysWithItsBody) {
   EXPECT_GT(headWithBody, 0.95 * headPixels);
   const auto& skeleton = out.skeletons.skeletonData[bodyPlayer - 1];
   EXPECT_LT(bttest::JointError(skeleton, NUI_SKELETON_POSITION_HEAD, person.headCentre), 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+// Of three people, the two nearest get skeletons; the third is followed by position only.
+TEST(SimTrackingTest, TwoNearestAreFullyTracked) {
+  sim::Scene scene;
+  scene.people = {simtest::StandingPerson(170, -0.9, 3.6), simtest::StandingPerson(160, 0.0, 2.0),
+                  simtest::StandingPerson(180, 0.9, 2.8)};
+  bttest::TrackedSim tracked(scene);
+  const sim::FrameSet* frames = nullptr;
+  for (int k = 0; k < 5; ++k) frames = &tracked.Step(k / 30.0);
+  for (const sim::PersonView& person : frames->people) {
+    const bttest::PersonMatch match =
+        bttest::MatchPerson(*frames, tracked.Out(), person.playerIndex);
+    ASSERT_GE(match.slot, 0);
+    const auto& skeleton = tracked.Out().skeletons.skeletonData[match.slot];
+    EXPECT_EQ(skeleton.trackingState, person.headCentre.z > 3.0f
+                                          ? runtime::NUI_SKELETON_POSITION_ONLY
+                                          : runtime::NUI_SKELETON_TRACKED)
+        << "player " << person.playerIndex;
+    EXPECT_NEAR(skeleton.position.z, person.headCentre.z, 0.2f);
+  }
 }
 
 }  // namespace
