@@ -102,7 +102,7 @@ Scene ParseScene(std::string_view text) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // also numbers too large for a double
     throw SceneError(std::string("invalid JSON: ") + e.what());
   }
   const std::string where = "scene";
