@@ -168,8 +168,7 @@ class RawTiltTest : public ::testing::TestWithParam<Tilt> {};
 
 // The accelerometer reads gravity in the depth camera's axes with the signs Calibration.h
 // gives: pitched up by a, z = -sin a; rolled clockwise by b, x = +sin b.
-TEST_P(RawTiltTest, AccelerometerShowsTheTilt) {
-  const Tilt tilt = GetParam();
+void ExpectAccelerometerShows(Tilt tilt) {
   sim::Scene scene = EmptyRoom();
   scene.sensorPitchDeg = tilt.pitchDeg;
   scene.sensorRollDeg = tilt.rollDeg;
@@ -196,11 +195,21 @@ TEST_P(RawTiltTest, AccelerometerShowsTheTilt) {
   EXPECT_LE(std::abs(shaky.accelerometerZ - still.accelerometerZ), 2);
 }
 
+TEST_P(RawTiltTest, AccelerometerShowsTheTilt) {
+  ExpectAccelerometerShows(GetParam());
+}
+
+TEST(RawRendererTest, AccelerometerShowsSteepTilts) {
+  for (Tilt tilt : {Tilt{25, -20}, Tilt{-30, 30}, Tilt{30, -30}}) {
+    SCOPED_TRACE(::testing::Message() << tilt.pitchDeg << ", " << tilt.rollDeg);
+    ExpectAccelerometerShows(tilt);
+  }
+}
+
 // Back-projected with the typical intrinsics and levelled with the accelerometer, the floor in
 // the bottom rows lies the sensor's height below it, whatever the tilt.
 TEST_P(RawTiltTest, LevelledFloorIsAtTheSensorsHeight) {
   const Tilt tilt = GetParam();
-  if (tilt.pitchDeg > 10) GTEST_SKIP() << "the floor leaves the picture";
   sim::Scene scene = EmptyRoom(120.0);
   scene.sensorPitchDeg = tilt.pitchDeg;
   scene.sensorRollDeg = tilt.rollDeg;
@@ -223,13 +232,12 @@ TEST_P(RawTiltTest, LevelledFloorIsAtTheSensorsHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Tilts, RawTiltTest,
                          ::testing::Values(Tilt{0, 0}, Tilt{5, 0}, Tilt{-5, 0}, Tilt{0, 3},
-                                           Tilt{0, -3}, Tilt{5, 3}, Tilt{-5, -3}, Tilt{25, -20}));
+                                           Tilt{0, -3}, Tilt{5, 3}, Tilt{-5, -3}));
 
 // The colour camera sees the person where the depth pixels, mapped with the typical
 // depth-to-colour extrinsics (P_colour = R^T (P_depth - T)) and the colour intrinsics, put it.
 TEST_P(RawTiltTest, ColourLandsWhereTheCalibrationMapsTheDepth) {
   const Tilt tilt = GetParam();
-  if (std::fabs(tilt.pitchDeg) > 10) GTEST_SKIP() << "the person leaves the picture";
   sim::Scene scene = simtest::StandingScene(150.0, 0.3, 2.5, 180.0);  // facing away
   const sim::Rgb green{20, 230, 20};
   scene.people[0].clothing = {green, green, green, green, green};
