@@ -123,9 +123,10 @@ RawCameras MakeRawCameras(double pitchDeg, double rollDeg) {
 }
 
 Vec3 GravityCounts(const RawCamera& depthCamera) {
-  // Gravity is -y in the scene's camera space; its components along the image axes.
+  // Gravity is -y in the scene's camera space; its components along the accelerometer's axes
+  // (the image's x and y, and z pointing backwards).
   const auto g = static_cast<float>(freenect::kCountsPerG);
-  return {-depthCamera.xAxis.y * g, -depthCamera.yAxis.y * g, -depthCamera.zAxis.y * g};
+  return {-depthCamera.xAxis.y * g, -depthCamera.yAxis.y * g, depthCamera.zAxis.y * g};
 }
 
 }  // namespace sim

@@ -63,11 +63,11 @@ TEST(RawRecorderTest, WritesDepthAccelerometerAndColourPerFrameAtThirtyFramesASe
   // Only what the index lists.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "rec"), fs::directory_iterator{}),
             13);
-  // The tilt is in every accelerometer dump: z = -sin(5 degrees) * 819.
+  // The tilt is in every accelerometer dump: z = sin(5 degrees) * 819.
   const std::string dump = ReadFile(dir.path() / "rec" / lines[4]);
   const auto z = static_cast<std::int16_t>(static_cast<std::uint8_t>(dump[4]) |
                                            static_cast<std::uint8_t>(dump[5]) << 8);
-  EXPECT_EQ(z, -71);
+  EXPECT_EQ(z, 71);
   EXPECT_EQ(static_cast<int>(static_cast<std::int8_t>(dump[6])), 10);
 }
 
@@ -157,7 +157,7 @@ TEST(RawRecorderTest, LibfreenectsReplayLibraryPlaysTheRecording) {
   EXPECT_EQ(x, first.tilt.accelerometerX);
   EXPECT_EQ(y, first.tilt.accelerometerY);
   EXPECT_EQ(z, first.tilt.accelerometerZ);
-  EXPECT_GT(z, 0);  // pitched down
+  EXPECT_LT(z, 0);  // pitched down
   EXPECT_GT(x, 0);  // rolled clockwise
   EXPECT_DOUBLE_EQ(tilt, -5.0);
 #endif

@@ -36,9 +36,10 @@ Point BackProject(int u, int v, double z) {
   return {(u - c.cx) * z / c.fx, (v - c.cy) * z / c.fy, z};
 }
 
-// Height above the sensor along the accelerometer's "up" (against gravity).
+// Height above the sensor along the accelerometer's "up" (against gravity). The
+// accelerometer's z points backwards, against the image's.
 double HeightAboveSensor(const Point& p, const freenect::RawTiltState& tilt) {
-  const double gx = tilt.accelerometerX, gy = tilt.accelerometerY, gz = tilt.accelerometerZ;
+  const double gx = tilt.accelerometerX, gy = tilt.accelerometerY, gz = -tilt.accelerometerZ;
   const double g = std::sqrt(gx * gx + gy * gy + gz * gz);
   return -(p.x * gx + p.y * gy + p.z * gz) / g;
 }
@@ -167,7 +168,7 @@ struct Tilt {
 class RawTiltTest : public ::testing::TestWithParam<Tilt> {};
 
 // The accelerometer reads gravity in the depth camera's axes with the signs Calibration.h
-// gives: pitched up by a, z = -sin a; rolled clockwise by b, x = +sin b.
+// gives: pitched up by a, z = +sin a; rolled clockwise by b, x = +sin b.
 void ExpectAccelerometerShows(Tilt tilt) {
   sim::Scene scene = EmptyRoom();
   scene.sensorPitchDeg = tilt.pitchDeg;
@@ -178,11 +179,11 @@ void ExpectAccelerometerShows(Tilt tilt) {
   const freenect::RawTiltState still = Render(scene).tilt;
   EXPECT_NEAR(still.accelerometerX, g * std::cos(a) * std::sin(b), 0.51);
   EXPECT_NEAR(still.accelerometerY, g * std::cos(a) * std::cos(b), 0.51);
-  EXPECT_NEAR(still.accelerometerZ, -g * std::sin(a), 0.51);
+  EXPECT_NEAR(still.accelerometerZ, g * std::sin(a), 0.51);
   EXPECT_EQ(still.tiltAngle, std::lround(2 * tilt.pitchDeg));
   EXPECT_EQ(still.tiltStatus, freenect::TiltStatus::kStopped);
   if (tilt.pitchDeg > 0) {
-    EXPECT_LT(still.accelerometerZ, 0);
+    EXPECT_GT(still.accelerometerZ, 0);
   }
   if (tilt.rollDeg > 0) {
     EXPECT_GT(still.accelerometerX, 0);
