@@ -40,6 +40,8 @@ std::string OutOfRangeMessage(const std::string& where, const std::string& key,
 
 void ValidateScene(const Scene& scene) {
   RequireIn(scene.sensorHeightCm, kSensorHeightRange, "scene", "sensor_height_cm");
+  RequireIn(scene.sensorPitchDeg, kSensorTiltRange, "scene", "sensor_pitch_deg");
+  RequireIn(scene.sensorRollDeg, kSensorTiltRange, "scene", "sensor_roll_deg");
   RequireIn(scene.durationS, kDurationRange, "scene", "duration_s");
   Require(scene.people.size() <= static_cast<std::size_t>(kMaxPeople),
           "scene: at most " + std::to_string(kMaxPeople) + " people");

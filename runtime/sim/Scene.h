@@ -54,12 +54,20 @@ struct Pose {
 
 inline constexpr int kMaxPeople = 6;
 
+// The largest tilt of the sensor either way, degrees.
+inline constexpr double kMaxSensorTiltDeg = 30.0;
+
 struct Scene {
   double sensorHeightCm = 75.5;  // sensor's optical axis above the floor
   bool noise = false;            // sensor-like depth noise
-  double durationS = 20.0;       // length of the scene
-  bool loop = true;              // after durationS the scene starts again
-  std::vector<Person> people;    // at most kMaxPeople
+  // How the sensor is mounted, for raw recordings (RawRenderer): the optical axis pitched up by
+  // sensorPitchDeg, the picture turned clockwise by sensorRollDeg as seen from behind the
+  // sensor. The runtime's frames show the levelled view whatever they are.
+  double sensorPitchDeg = 0.0;
+  double sensorRollDeg = 0.0;
+  double durationS = 20.0;     // length of the scene
+  bool loop = true;            // after durationS the scene starts again
+  std::vector<Person> people;  // at most kMaxPeople
 };
 
 // The range a number of a scene must lie in. NaN and the infinities lie in none.
@@ -76,6 +84,8 @@ struct SceneRange {
 // Every number in a scene is finite and within these ranges. They keep the renderer's
 // arithmetic far from overflow (a facing of 1e300 degrees would turn into NaN pixel bounds).
 inline constexpr SceneRange kSensorHeightRange{0.0, 500.0, false, "cm"};
+inline constexpr SceneRange kSensorTiltRange{-kMaxSensorTiltDeg, kMaxSensorTiltDeg, true,
+                                             "degrees"};
 inline constexpr SceneRange kDurationRange{0.0, 86400.0, false, "s"};
 inline constexpr SceneRange kPersonHeightRange{50.0, 250.0, true, "cm"};
 inline constexpr SceneRange kPathTimeRange{0.0, 86400.0, true, "s"};

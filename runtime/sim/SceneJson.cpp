@@ -175,10 +175,16 @@ Person ReadPerson(const json& object, const std::string& where) {
 
 Scene ReadScene(const json& root) {
   const std::string where = "scene";
-  CheckKeys(root, where, {"sensor_height_cm", "noise", "duration_s", "loop", "people"});
+  CheckKeys(root, where,
+            {"sensor_height_cm", "sensor_pitch_deg", "sensor_roll_deg", "noise", "duration_s",
+             "loop", "people"});
   Scene scene;
   scene.sensorHeightCm =
       NumberOr(root, "sensor_height_cm", scene.sensorHeightCm, where, kSensorHeightRange);
+  scene.sensorPitchDeg =
+      NumberOr(root, "sensor_pitch_deg", scene.sensorPitchDeg, where, kSensorTiltRange);
+  scene.sensorRollDeg =
+      NumberOr(root, "sensor_roll_deg", scene.sensorRollDeg, where, kSensorTiltRange);
   scene.noise = BoolOr(root, "noise", scene.noise, where);
   scene.durationS = NumberOr(root, "duration_s", scene.durationS, where, kDurationRange);
   scene.loop = BoolOr(root, "loop", scene.loop, where);
