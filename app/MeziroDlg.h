@@ -71,7 +71,8 @@ class CMeziroDlg : public platform::MainDialogHandlers {
       const std::array<runtime::NUI_SKELETON_DATA, runtime::NUI_SKELETON_COUNT>& skeletons);
   void ProcessSkeletonFrame(const runtime::NUI_SKELETON_FRAME& frame);
   // Replaces out with the camera-space point of the depth pixel that in projects onto; keeps
-  // out when in falls outside the depth image.
+  // out when in falls outside the depth image, and takes in itself before the connection's
+  // first depth frame.
   void RederivePoint(const runtime::Vector4& in, runtime::Vector4& out) const;
   // Shows a start-up failure's message and gives E_FAIL, the result every such step returns.
   HRESULT ShowFailure(std::string_view message);
@@ -143,6 +144,12 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   std::vector<std::uint16_t> m_depthPixels;
   std::unique_ptr<runtime::NUI_DEPTH_IMAGE_POINT[]> m_pDepthPoints;
   std::size_t m_depthPointCount = 0;
+  // Whether the colour buffer, the depth buffer and the point map hold a frame taken since the
+  // connection opened. Until then they hold an earlier connection's frame (or zeros), and
+  // nothing is tracked or measured from them.
+  bool m_colorFrameSinceOpen = false;
+  bool m_depthFrameSinceOpen = false;
+  bool m_pointMapSinceOpen = false;
 
   // Skeletons and user records (SkeletonProcessing.cpp).
   std::array<runtime::NUI_SKELETON_DATA, runtime::NUI_SKELETON_COUNT> m_skeletons{};

@@ -47,7 +47,10 @@ HRESULT CMeziroDlg::TrackFace(int userIndex) {
   IFTResult* result = m_pFaceResult[userIndex].get();
   IFTImage* colorImage = m_pFaceColorImage[userIndex].get();
   IFTImage* depthImage = m_pFaceDepthImage[userIndex].get();
-  if (!tracker || !result || !colorImage || !depthImage) {
+  // Tracking waits for the connection's first colour and depth frames: until then the buffers
+  // hold an earlier connection's pictures, and a face found there is not where anyone stands.
+  if (!tracker || !result || !colorImage || !depthImage || !m_colorFrameSinceOpen ||
+      !m_depthFrameSinceOpen) {
     user.ForgetFace();
     return S_OK;
   }

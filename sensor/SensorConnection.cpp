@@ -20,6 +20,11 @@ HRESULT CMeziroDlg::ShowFailure(std::string_view message) {
 }
 
 HRESULT CMeziroDlg::OpenSensor() {
+  // The buffers keep the last connection's frames, which nothing may measure from.
+  m_colorFrameSinceOpen = false;
+  m_depthFrameSinceOpen = false;
+  m_pointMapSinceOpen = false;
+
   m_hNextColorFrameEvent = std::make_shared<platform::ManualResetEvent>();
   m_hNextDepthFrameEvent = std::make_shared<platform::ManualResetEvent>();
   m_hNextSkeletonEvent = std::make_shared<platform::ManualResetEvent>();
@@ -136,6 +141,9 @@ void CMeziroDlg::CloseSensor() {
 
   m_pDepthPoints.reset();
   m_depthPointCount = 0;
+  m_colorFrameSinceOpen = false;
+  m_depthFrameSinceOpen = false;
+  m_pointMapSinceOpen = false;
 
   m_pNuiSensor.reset();
 }
