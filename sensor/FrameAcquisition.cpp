@@ -50,6 +50,7 @@ HRESULT CMeziroDlg::AcquireFrames() {
     if (frame.pFrameTexture == nullptr) {
       return E_FAIL;
     }
+    m_colorFrameTime = m_clock.TimeGetTime();
     if (CopyTexture(*frame.pFrameTexture, m_colorPixels.data(), m_colorPixels.size(),
                     &m_colorPitch)) {
       m_colorFrameSinceOpen = true;
@@ -75,6 +76,7 @@ HRESULT CMeziroDlg::AcquireFrames() {
       return E_FAIL;
     }
 
+    m_depthFrameTime = m_clock.TimeGetTime();
     NUI_LOCKED_RECT locked{};
     extendedTexture->LockRect(0, &locked, 0);
     INuiCoordinateMapper* mapperObject = nullptr;

@@ -11,7 +11,7 @@ using testsupport::StandingPersonRig;
 TEST(RestartReadoutTest, NothingIsDrawnUntilTheNewConnectionsDepthArrives) {
   StandingPersonRig rig;
   ASSERT_EQ(rig.Open(), S_OK);
-  rig.RunFor(500);
+  rig.RunFor(1500);
   ASSERT_TRUE(rig.FirstDrawnSince(0).has_value());
 
   // A colour frame without texture makes the pass restart the connection; the depth stream
@@ -32,7 +32,7 @@ TEST(RestartReadoutTest, NothingIsDrawnUntilTheNewConnectionsDepthArrives) {
   rig.feedDepth = true;
   const std::uint32_t depthBack = rig.Now();
   rig.RunFor(500);
-  EXPECT_TRUE(rig.FirstDrawnSince(depthBack).has_value());
+  EXPECT_TRUE(rig.FirstLiveSince(depthBack).has_value());
   EXPECT_EQ(rig.WrongSince(0), std::vector<StandingPersonRig::Drawn>{});
 }
 

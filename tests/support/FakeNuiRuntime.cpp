@@ -111,6 +111,7 @@ struct FakeNuiRuntime::State {
   // Counted up by every unplug; a sensor object made under an older count is dead.
   int plugging = 0;
   bool running = false;
+  int depthFramesServed = 0;
   EventHandle colorEvent, depthEvent, skeletonEvent, backgroundRemovedEvent;
   std::deque<std::shared_ptr<ServedColor>> colorQueue;
   std::deque<std::shared_ptr<ServedDepth>> depthQueue;
@@ -263,6 +264,7 @@ class FakeSensor : public INuiSensor {
       return S_OK;
     }
     if (stream == kDepthHandle && !m_state.depthQueue.empty()) {
+      ++m_state.depthFramesServed;
       std::shared_ptr<ServedDepth> served = m_state.depthQueue.front();
       if (!repeat) {
         m_state.depthQueue.pop_front();
@@ -631,6 +633,11 @@ EventHandle FakeNuiRuntime::BackgroundRemovedEvent() const {
 std::map<std::string, const void*> FakeNuiRuntime::AttachedData() const {
   std::lock_guard lock(m_state->mutex);
   return m_state->attached;
+}
+
+int FakeNuiRuntime::DepthFramesServed() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->depthFramesServed;
 }
 
 int FakeNuiRuntime::OutstandingFrames() const {

@@ -110,6 +110,8 @@ class FakeNuiRuntime : public runtime::NuiRuntime {
   std::map<std::string, const void*> AttachedData() const;
   // Frames taken and not yet released.
   int OutstandingFrames() const;
+  // Depth frames handed out so far.
+  int DepthFramesServed() const;
 
   // ---- Entry points ----
   HRESULT NuiGetSensorCount(int* count) override;

@@ -34,8 +34,22 @@ HRESULT StandingPersonRig::Open() {
   return dialog.OpenSensor();
 }
 
+void StandingPersonRig::Unplug() {
+  runtime.Unplug();
+  m_plugged = false;
+}
+
+void StandingPersonRig::Plug() {
+  runtime.Plug();
+  m_plugged = true;
+}
+
 void StandingPersonRig::PushDueFrames() {
   while (m_nextFrameTime <= clock.now) {
+    m_nextFrameTime += kFramePeriodMs;
+    if (!m_plugged) {
+      continue;
+    }
     if (feedColor) {
       FakeColorFrame color = m_color;
       color.noTexture = nextColorWithoutTexture;
@@ -48,7 +62,6 @@ void StandingPersonRig::PushDueFrames() {
     if (feedSkeleton) {
       runtime.PushSkeletonFrame(m_skeletons);
     }
-    m_nextFrameTime += kFramePeriodMs;
   }
 }
 
@@ -56,6 +69,11 @@ void StandingPersonRig::Pass() {
   clock.now += passMs;
   PushDueFrames();
   dialog.OnKickIdle(0, 0);
+  const int served = runtime.DepthFramesServed();
+  if (served != m_depthFramesServed) {
+    m_depthFramesServed = served;
+    m_depthTakenTime = clock.now;
+  }
 }
 
 void StandingPersonRig::RunFor(std::uint32_t milliseconds) {
@@ -74,6 +92,25 @@ std::optional<std::uint32_t> StandingPersonRig::FirstDrawnSince(std::uint32_t si
   return std::nullopt;
 }
 
+std::optional<std::uint32_t> StandingPersonRig::FirstLiveSince(std::uint32_t since) const {
+  for (const Drawn& d : drawn) {
+    if (d.time >= since && d.depthAgeMs <= kLiveAgeMs) {
+      return d.time;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<StandingPersonRig::Drawn> StandingPersonRig::OlderThan(std::uint32_t maxAgeMs) const {
+  std::vector<Drawn> old;
+  for (const Drawn& d : drawn) {
+    if (d.depthAgeMs > maxAgeMs) {
+      old.push_back(d);
+    }
+  }
+  return old;
+}
+
 std::vector<StandingPersonRig::Drawn> StandingPersonRig::WrongSince(std::uint32_t since) const {
   std::vector<Drawn> wrong;
   for (const Drawn& d : drawn) {
@@ -84,8 +121,12 @@ std::vector<StandingPersonRig::Drawn> StandingPersonRig::WrongSince(std::uint32_
   return wrong;
 }
 
+// The readout draws after the pass's fetch: a count grown since the last pass means the
+// dialog took a depth frame in this very pass.
 void StandingPersonRig::OnMeasurement(const Measurement& measurement) {
-  drawn.push_back({clock.now, measurement.heightCm});
+  const bool takenNow = runtime.DepthFramesServed() != m_depthFramesServed;
+  const std::uint32_t age = takenNow ? 0 : clock.now - m_depthTakenTime;
+  drawn.push_back({clock.now, measurement.heightCm, age});
 }
 
 }  // namespace testsupport

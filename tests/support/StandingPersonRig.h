@@ -3,8 +3,9 @@
 // (320.5, 201.5), which the fake mapper maps to depth pixel (320, 201)) reads 99 cm at the
 // installation height 75.5 cm; depth pixel (0, 0), where a zeroed point map leads, would read
 // 169 cm. The rig runs idle passes on a manual clock, pushes a colour, a depth and a skeleton
-// frame every 33 ms for the streams it feeds, and records every height the readout draws with
-// the time it was drawn. The readout runs without a GL surface (its sprites are empty, so no
+// frame every 33 ms for the streams it feeds while the sensor is plugged in, and records every
+// height the readout draws with the time it was drawn and the age of the depth frame the
+// dialog held. The readout runs without a GL surface (its sprites are empty, so no
 // drawing reaches OpenGL) and reports to the rig as it reports to the measurement log.
 #pragma once
 
@@ -46,8 +47,14 @@ class StandingPersonRig : public MeasurementSink {
   struct Drawn {
     std::uint32_t time;
     std::int32_t heightCm;
-    bool operator==(const Drawn& o) const { return time == o.time && heightCm == o.heightCm; }
+    // How long before the drawing the dialog last took a depth frame.
+    std::uint32_t depthAgeMs;
+    bool operator==(const Drawn& o) const {
+      return time == o.time && heightCm == o.heightCm && depthAgeMs == o.depthAgeMs;
+    }
   };
+  // A height is live when drawn from a depth frame at most this old.
+  static constexpr std::uint32_t kLiveAgeMs = 100;
 
   StandingPersonRig();
 
@@ -56,11 +63,17 @@ class StandingPersonRig : public MeasurementSink {
   // One idle pass passMs after the previous one, the frames due by then pushed first.
   void Pass();
   void RunFor(std::uint32_t milliseconds);
+  // Takes the sensor away (no frames are pushed meanwhile) and brings it back.
+  void Unplug();
+  void Plug();
   std::uint32_t Now() const { return clock.now; }
-  // The time of the first height drawn at or after `since`.
+  // The time of the first height drawn at or after `since`, and of the first live one.
   std::optional<std::uint32_t> FirstDrawnSince(std::uint32_t since) const;
+  std::optional<std::uint32_t> FirstLiveSince(std::uint32_t since) const;
   // Heights drawn at or after `since` that are not the person's true height.
   std::vector<Drawn> WrongSince(std::uint32_t since) const;
+  // Heights drawn from a depth frame older than maxAgeMs.
+  std::vector<Drawn> OlderThan(std::uint32_t maxAgeMs) const;
 
   void OnMeasurement(const Measurement& measurement) override;
 
@@ -87,10 +100,14 @@ class StandingPersonRig : public MeasurementSink {
   FakeDepthFrame m_depth;
   runtime::NUI_SKELETON_FRAME m_skeletons{};
   std::uint32_t m_nextFrameTime = 0;
+  bool m_plugged = true;
+  // Depth frames served by the end of the last pass, and when the count last grew.
+  int m_depthFramesServed = 0;
+  std::uint32_t m_depthTakenTime = 0;
 };
 
 inline void PrintTo(const StandingPersonRig::Drawn& d, std::ostream* os) {
-  *os << d.heightCm << " cm at " << d.time << " ms";
+  *os << d.heightCm << " cm at " << d.time << " ms from depth " << d.depthAgeMs << " ms old";
 }
 
 }  // namespace testsupport
