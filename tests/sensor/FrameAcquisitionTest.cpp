@@ -252,6 +252,10 @@ struct PartialFrame {
   bool pointMap;
 };
 
+void PrintTo(const PartialFrame& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PartialFrameTest : public SensorFixture,
                          public ::testing::WithParamInterface<PartialFrame> {};
 

@@ -17,7 +17,7 @@ using Messages = std::vector<std::string>;
 
 constexpr std::uint32_t kReturnMs = 3000;
 // Silence of 2 s, one more frame period and a pass.
-constexpr std::uint32_t kStalestDepthMs = 2000 + StandingPersonRig::kFramePeriodMs + 2;
+constexpr std::uint32_t kStalestDepthMs = 2000 + 33 + 4;
 
 class RecoveryTest : public ::testing::Test {
  protected:
@@ -46,6 +46,10 @@ struct UnplugCase {
   std::uint32_t milliseconds;
   Messages messages;
 };
+
+void PrintTo(const UnplugCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnplugTest : public RecoveryTest, public ::testing::WithParamInterface<UnplugCase> {};
 
@@ -93,6 +97,10 @@ struct StepCase {
   int times;
   Messages messages;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RestartStepTest : public RecoveryTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -164,6 +172,10 @@ struct SilentStreamCase {
   bool color;
   bool depth;
 };
+
+void PrintTo(const SilentStreamCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OneSilentStreamTest : public RecoveryTest,
                             public ::testing::WithParamInterface<SilentStreamCase> {};

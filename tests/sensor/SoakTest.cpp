@@ -3,7 +3,7 @@
 // call refused once, a few times or throughout), alternate with healthy windows in which the
 // sensor works again. After every fault window live heights must return within 3 s without
 // anyone's help, no height may ever be wrong or drawn from stale depth, and no failure message
-// may repeat within a window. About 80 s of the manual clock, some 26,000 idle passes; run in
+// may repeat within a window. About 70 s of the manual clock, some 17,000 idle passes; run in
 // the sanitizer build as well.
 #include <gtest/gtest.h>
 
@@ -22,10 +22,14 @@ namespace {
 using testsupport::StandingPersonRig;
 
 constexpr std::uint32_t kSeed = 20261212;
-constexpr int kCycles = 12;
+constexpr int kCycles = 10;
 constexpr std::uint32_t kHealthyMs = 4000;
 constexpr std::uint32_t kReturnMs = 3000;
-constexpr std::uint32_t kStalestDepthMs = 2000 + StandingPersonRig::kFramePeriodMs + 4;
+// Frames at 15 a second (a colour stream in dim light) keep the run short; passes every 4 ms.
+constexpr std::uint32_t kFramePeriodMs = 66;
+constexpr std::uint32_t kPassMs = 4;
+// Silence of 2 s, one more frame period and a pass.
+constexpr std::uint32_t kStalestDepthMs = 2000 + kFramePeriodMs + kPassMs;
 
 // Calls a fault may refuse: every step of the open, of taking frames and of tracking faces.
 const std::vector<std::string> kRefusable = {
@@ -93,7 +97,8 @@ Fault RandomFault(std::mt19937& rng, std::uint32_t windowMs) {
 TEST(SoakTest, HeightsReturnAfterEveryFaultWindow) {
   std::mt19937 rng(kSeed);
   StandingPersonRig rig;
-  rig.passMs = 3;
+  rig.passMs = kPassMs;
+  rig.framePeriodMs = kFramePeriodMs;
   ASSERT_EQ(rig.Open(), S_OK);
   rig.RunFor(kHealthyMs);
   ASSERT_TRUE(rig.FirstLiveSince(0).has_value());

@@ -46,7 +46,7 @@ void StandingPersonRig::Plug() {
 
 void StandingPersonRig::PushDueFrames() {
   while (m_nextFrameTime <= clock.now) {
-    m_nextFrameTime += kFramePeriodMs;
+    m_nextFrameTime += framePeriodMs;
     if (!m_plugged) {
       continue;
     }

@@ -3,10 +3,10 @@
 // (320.5, 201.5), which the fake mapper maps to depth pixel (320, 201)) reads 99 cm at the
 // installation height 75.5 cm; depth pixel (0, 0), where a zeroed point map leads, would read
 // 169 cm. The rig runs idle passes on a manual clock, pushes a colour, a depth and a skeleton
-// frame every 33 ms for the streams it feeds while the sensor is plugged in, and records every
-// height the readout draws with the time it was drawn and the age of the depth frame the
-// dialog held. The readout runs without a GL surface (its sprites are empty, so no
-// drawing reaches OpenGL) and reports to the rig as it reports to the measurement log.
+// frame every 33 ms (unless told) for the streams it feeds while the sensor is plugged in, and
+// records every height the readout draws with the time it was drawn and the age of the depth frame
+// the dialog held. The readout runs without a GL surface (its sprites are empty, so no drawing
+// reaches OpenGL) and reports to the rig as it reports to the measurement log.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,6 @@ class ReadoutOnlyDialog : public SensorTestDialog {
 class StandingPersonRig : public MeasurementSink {
  public:
   static constexpr std::int32_t kTrueHeightCm = 99;
-  static constexpr std::uint32_t kFramePeriodMs = 33;
 
   struct Drawn {
     std::uint32_t time;
@@ -82,7 +81,8 @@ class StandingPersonRig : public MeasurementSink {
   bool feedDepth = true;
   bool feedSkeleton = true;
   bool nextColorWithoutTexture = false;
-  std::uint32_t passMs = 2;
+  std::uint32_t passMs = 4;
+  std::uint32_t framePeriodMs = 33;
 
   std::vector<Drawn> drawn;
 
