@@ -110,9 +110,9 @@ TEST_P(RestartStepTest, FailingOnceIsRetriedAndHeightsReturn) {
   const StepCase& c = GetParam();
   rig.runtime.Refuse(c.refused, E_FAIL, c.times);
   rig.nextColorWithoutTexture = true;
-  const std::uint32_t back = rig.Now();
   const int opens = rig.dialog.opens;
-  ExpectHeightsReturn(back);
+  ASSERT_TRUE(rig.RunUntilReopened(1000));
+  ExpectHeightsReturn(rig.Now());
   EXPECT_EQ(rig.dialog.opens - opens, 2);
   EXPECT_EQ(rig.shell.messages, c.messages);
 }
@@ -158,11 +158,11 @@ TEST_F(RecoveryTest, AStepFailingOnEveryTryShowsItsMessageOnce) {
 // they have been silent for 2 s.
 TEST_F(RecoveryTest, SilentStreamsAreRestarted) {
   rig.runtime.StallStreams();
-  const std::uint32_t stalled = rig.Now();
   const int opens = rig.dialog.opens;
   rig.RunFor(1900);
   EXPECT_EQ(rig.dialog.opens, opens);
-  ExpectHeightsReturn(stalled);
+  ASSERT_TRUE(rig.RunUntilReopened(300));
+  ExpectHeightsReturn(rig.Now());
   EXPECT_EQ(rig.dialog.opens, opens + 1);
   EXPECT_TRUE(rig.shell.messages.empty());
 }

@@ -18,11 +18,7 @@ TEST(RestartReadoutTest, NothingIsDrawnUntilTheNewConnectionsDepthArrives) {
   // comes back 60 passes after the restart.
   rig.nextColorWithoutTexture = true;
   rig.feedDepth = false;
-  const int opens = rig.dialog.opens;
-  for (int pass = 0; pass < 100 && rig.dialog.opens == opens; ++pass) {
-    rig.Pass();
-  }
-  ASSERT_EQ(rig.dialog.opens, opens + 1);
+  ASSERT_TRUE(rig.RunUntilReopened(200));
   const std::uint32_t restarted = rig.Now();
   for (int pass = 0; pass < 60; ++pass) {
     rig.Pass();

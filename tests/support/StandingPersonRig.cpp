@@ -34,6 +34,15 @@ HRESULT StandingPersonRig::Open() {
   return dialog.OpenSensor();
 }
 
+bool StandingPersonRig::RunUntilReopened(std::uint32_t maxMs) {
+  const int opens = dialog.opens;
+  const std::uint32_t end = clock.now + maxMs;
+  while (dialog.opens == opens && clock.now < end) {
+    Pass();
+  }
+  return dialog.opens != opens;
+}
+
 void StandingPersonRig::Unplug() {
   runtime.Unplug();
   m_plugged = false;

@@ -62,6 +62,8 @@ class StandingPersonRig : public MeasurementSink {
   // One idle pass passMs after the previous one, the frames due by then pushed first.
   void Pass();
   void RunFor(std::uint32_t milliseconds);
+  // Runs passes until the dialog opens the connection again, for at most maxMs; whether it did.
+  bool RunUntilReopened(std::uint32_t maxMs);
   // Takes the sensor away (no frames are pushed meanwhile) and brings it back.
   void Unplug();
   void Plug();
