@@ -8,7 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,8 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   // Utilities (app/).
   std::string GetModuleDirectory();
   void CloseMainWindow();
+  // Whether the idle pass is to close and re-open the sensor connection now (app/).
+  bool SensorRestartDue();
 
   // Settings (app/).
   int LoadSettings();
@@ -65,15 +70,22 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   virtual HRESULT TrackFace(int userIndex);
 
   // ---- Sensor subsystem operations (sensor/) ----
+  // The steps of OpenSensor, from the events to the face trackers; stops at the first step
+  // that fails.
+  HRESULT OpenConnection();
   HRESULT CreateFaceTracking(int userIndex);
+  // Whether the user's tracker, result and both images exist.
+  bool FaceTrackingReady(int userIndex) const;
   HRESULT GetHeadHint(int userIndex, runtime::FTHeadHints* hints);
   HRESULT ChooseBackgroundRemovalPlayer(
       const std::array<runtime::NUI_SKELETON_DATA, runtime::NUI_SKELETON_COUNT>& skeletons);
   void ProcessSkeletonFrame(const runtime::NUI_SKELETON_FRAME& frame);
   // Replaces out with the camera-space point of the depth pixel that in projects onto; keeps
-  // out when in falls outside the depth image.
+  // out when in falls outside the depth image, and takes in itself before the connection's
+  // first depth frame.
   void RederivePoint(const runtime::Vector4& in, runtime::Vector4& out) const;
-  // Shows a start-up failure's message and gives E_FAIL, the result every such step returns.
+  // Shows a failure's message, unless an earlier open since the last complete connection
+  // showed it already, and gives E_FAIL, the result every such step returns.
   HRESULT ShowFailure(std::string_view message);
   // ---- end of sensor subsystem operations ----
 
@@ -139,6 +151,21 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   runtime::ReleasePtr<runtime::INuiBackgroundRemovedColorStream> m_pBackgroundRemovalStream;
   bool m_nearMode = false;
 
+  // Health of the connection, which the idle pass watches to restart it. m_sensorConnected:
+  // the last open made every object, both users' face-tracking objects included, and no fetch
+  // has failed since. m_sensorOpenTime: the counter value when the last open began; empty
+  // before the first. m_colorFrameTime, m_depthFrameTime: when each image stream last
+  // delivered a frame, or when the connection opened if it has delivered none yet.
+  bool m_sensorConnected = false;
+  std::optional<std::uint32_t> m_sensorOpenTime;
+  std::uint32_t m_colorFrameTime = 0;
+  std::uint32_t m_depthFrameTime = 0;
+  // Failure messages shown since the last complete connection, and those of them that were
+  // shown before the current open began: the idle pass retries a failed open every second, and
+  // a failure it has shown already stays quiet until a connection completes again.
+  std::set<std::string, std::less<>> m_shownFailures;
+  std::set<std::string, std::less<>> m_quietFailures;
+
   // Frame buffers (FrameAcquisition.cpp), sized when the connection opens. Colour: 4 bytes
   // per pixel (blue, green, red, unused), rows m_colorPitch bytes apart. Depth: one 16-bit
   // pixel each, millimetres << 3 | player index. Point map: per colour pixel (row-major, rows
@@ -148,6 +175,12 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   std::vector<std::uint16_t> m_depthPixels;
   std::unique_ptr<runtime::NUI_DEPTH_IMAGE_POINT[]> m_pDepthPoints;
   std::size_t m_depthPointCount = 0;
+  // Whether the colour buffer, the depth buffer and the point map hold a frame taken since the
+  // connection opened. Until then they hold an earlier connection's frame (or zeros), and
+  // nothing is tracked or measured from them.
+  bool m_colorFrameSinceOpen = false;
+  bool m_depthFrameSinceOpen = false;
+  bool m_pointMapSinceOpen = false;
 
   // Skeletons and user records (SkeletonProcessing.cpp).
   std::array<runtime::NUI_SKELETON_DATA, runtime::NUI_SKELETON_COUNT> m_skeletons{};

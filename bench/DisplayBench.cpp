@@ -35,6 +35,9 @@ struct Display {
     dialog.m_depthPixels.assign(640 * 480, 2000 << 3);
     dialog.m_depthPointCount = 640 * 480;
     dialog.m_pDepthPoints = std::make_unique<runtime::NUI_DEPTH_IMAGE_POINT[]>(640 * 480);
+    dialog.m_colorFrameSinceOpen = true;
+    dialog.m_depthFrameSinceOpen = true;
+    dialog.m_pointMapSinceOpen = true;
   }
   ~Display() { dialog.ReleaseOpenGL(); }
 

@@ -1,4 +1,6 @@
-// Cost of one idle pass of the main dialog when no frame is ready, without the 1 ms sleep.
+// Cost of one idle pass of the main dialog when no frame is ready, without the 1 ms sleep. No
+// sensor is attached, so about every 500th pass (a second of the stepping clock) retries the
+// open.
 #include <benchmark/benchmark.h>
 
 #include "SteppingClock.h"

@@ -15,17 +15,17 @@ namespace {
 using namespace runtime;
 
 struct Rig {
+  explicit Rig(std::uint32_t clockStepMs = 1) : clock(clockStepMs) {
+    runtime.recordCalls = false;
+    dialog.OpenSensor();
+  }
+
   testsupport::FakeNuiRuntime runtime;
   platform::headless::HeadlessShell shell{{}};
   testsupport::FakeCanvas canvas;
   SteppingClock clock;
   // Drawing is measured elsewhere.
   testsupport::SensorTestDialog dialog{shell, canvas, clock, runtime};
-
-  Rig() {
-    runtime.recordCalls = false;
-    dialog.OpenSensor();
-  }
 };
 
 // Argument: 1 when the fake mapper writes the whole point map (the runtime's own work), 0 when
@@ -53,8 +53,10 @@ void BM_AcquireFramesAllReady(benchmark::State& state) {
 }
 BENCHMARK(BM_AcquireFramesAllReady)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Time stands still: a connection without frames for 2 s would be restarted, and what is
+// measured here is the pass between two frames.
 void BM_IdlePassOpenSensorNoFrames(benchmark::State& state) {
-  Rig rig;
+  Rig rig(0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(rig.dialog.OnKickIdle(0, 0));
   }

@@ -5,6 +5,11 @@
 
 std::optional<std::int32_t> HeightFromDepth(std::int32_t depthRow, std::uint32_t depthMm,
                                             float sensorHeightCm) {
+  // Depth 0 is the sensor's "no reading", not a point at the sensor: the arithmetic would
+  // give the installation height plus 10 as someone's height.
+  if (depthMm == 0) {
+    return std::nullopt;
+  }
   const float z = static_cast<float>(depthMm) / 1000.0f;
   // Vertical part of the depth camera's pixel-to-space transform for a 640 x 480 image.
   const float y = ((static_cast<float>(depthRow) - 240.0f) * 0.5f) * -0.003501f * z;
@@ -21,8 +26,13 @@ constexpr std::uint32_t kFacePoint = 15;
 // For each tracked user with a tracked face: the height over the face, in digit sprites of
 // the user's set and the user's unit sprite, in cells 50 camera-image pixels apart starting
 // 50 pixels left of and 80 above the face point. A user whose face point or depth point lies
-// outside its image, or whose height has no integer, is skipped for the frame.
+// outside its image, who has no depth reading under the face point, or whose height has no
+// integer, is skipped for the frame. Nothing is measured before the connection's first depth
+// frame and point map: until then both hold an earlier connection's data or zeros.
 void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
+  if (!m_depthFrameSinceOpen || !m_pointMapSinceOpen) {
+    return;
+  }
   for (std::uint32_t u = 0; u < m_users.size(); ++u) {
     const TrackedUser& user = m_users[u];
     if (user.skeletonSlot == -1 || !user.faceTracked || user.shapePoints == nullptr ||

@@ -7,6 +7,7 @@
 #include <optional>
 
 // depthRow is the row in the 640 x 480 depth image, depthMm the depth in millimetres. Empty
-// when the result has no 32-bit integer (an absurd installation height, NaN, infinity).
+// when the pixel has no reading (depth 0) and when the result has no 32-bit integer (an
+// absurd installation height, NaN, infinity).
 std::optional<std::int32_t> HeightFromDepth(std::int32_t depthRow, std::uint32_t depthMm,
                                             float sensorHeightCm);

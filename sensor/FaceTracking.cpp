@@ -41,16 +41,23 @@ HRESULT CMeziroDlg::CreateFaceTracking(int userIndex) {
   return created;
 }
 
+bool CMeziroDlg::FaceTrackingReady(int userIndex) const {
+  return m_pFaceTracker[userIndex] && m_pFaceResult[userIndex] && m_pFaceColorImage[userIndex] &&
+         m_pFaceDepthImage[userIndex];
+}
+
 HRESULT CMeziroDlg::TrackFace(int userIndex) {
   TrackedUser& user = m_users[userIndex];
+  // Tracking waits for the connection's first colour and depth frames: until then the buffers
+  // hold an earlier connection's pictures, and a face found there is not where anyone stands.
+  if (!FaceTrackingReady(userIndex) || !m_colorFrameSinceOpen || !m_depthFrameSinceOpen) {
+    user.ForgetFace();
+    return S_OK;
+  }
   IFTFaceTracker* tracker = m_pFaceTracker[userIndex].get();
   IFTResult* result = m_pFaceResult[userIndex].get();
   IFTImage* colorImage = m_pFaceColorImage[userIndex].get();
   IFTImage* depthImage = m_pFaceDepthImage[userIndex].get();
-  if (!tracker || !result || !colorImage || !depthImage) {
-    user.ForgetFace();
-    return S_OK;
-  }
 
   colorImage->Attach(m_colorWidth, m_colorHeight, m_colorPixels.data(),
                      FTIMAGEFORMAT_UINT8_B8G8R8X8, m_colorWidth * 4);

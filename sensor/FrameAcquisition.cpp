@@ -10,19 +10,25 @@ using namespace runtime;
 
 namespace {
 
-// Copies the locked bytes of a texture into dest, never more than dest holds. Returns the
-// row pitch the texture reported (0 when it could not be locked).
-std::int32_t CopyTexture(INuiFrameTexture& texture, void* dest, std::size_t destBytes) {
+// Copies the locked bytes of a texture into dest, never more than dest holds, and stores the
+// row pitch the texture reported in *pitch when pitch is given (0 when it could not be
+// locked). Returns whether the texture filled the whole of dest.
+bool CopyTexture(INuiFrameTexture& texture, void* dest, std::size_t destBytes,
+                 std::int32_t* pitch) {
   NUI_LOCKED_RECT locked{};
   texture.LockRect(0, &locked, 0);
+  std::size_t bytes = 0;
   if (locked.pBits != nullptr && locked.size > 0) {
-    const std::size_t bytes = std::min(static_cast<std::size_t>(locked.size), destBytes);
+    bytes = std::min(static_cast<std::size_t>(locked.size), destBytes);
     if (bytes > 0) {
       std::memcpy(dest, locked.pBits, bytes);
     }
   }
   texture.UnlockRect(0);
-  return locked.pitch;
+  if (pitch != nullptr) {
+    *pitch = locked.pitch;
+  }
+  return destBytes > 0 && bytes == destBytes;
 }
 
 bool IsSignalled(const EventHandle& event) {
@@ -44,7 +50,11 @@ HRESULT CMeziroDlg::AcquireFrames() {
     if (frame.pFrameTexture == nullptr) {
       return E_FAIL;
     }
-    m_colorPitch = CopyTexture(*frame.pFrameTexture, m_colorPixels.data(), m_colorPixels.size());
+    m_colorFrameTime = m_clock.TimeGetTime();
+    if (CopyTexture(*frame.pFrameTexture, m_colorPixels.data(), m_colorPixels.size(),
+                    &m_colorPitch)) {
+      m_colorFrameSinceOpen = true;
+    }
     const HRESULT released = m_pNuiSensor->NuiImageStreamReleaseFrame(m_hColorStream, &frame);
     if (FAILED(released)) {
       return released;
@@ -66,6 +76,7 @@ HRESULT CMeziroDlg::AcquireFrames() {
       return E_FAIL;
     }
 
+    m_depthFrameTime = m_clock.TimeGetTime();
     NUI_LOCKED_RECT locked{};
     extendedTexture->LockRect(0, &locked, 0);
     INuiCoordinateMapper* mapperObject = nullptr;
@@ -78,18 +89,25 @@ HRESULT CMeziroDlg::AcquireFrames() {
         locked.pBits != nullptr && locked.size >= 0 &&
         static_cast<std::size_t>(locked.size) / sizeof(NUI_DEPTH_IMAGE_PIXEL) >= depthPixelCount;
     if (mapper && m_pDepthPoints && wholeImage) {
-      mapper->MapColorFrameToDepthFrame(
+      const HRESULT mapped = mapper->MapColorFrameToDepthFrame(
           NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480, NUI_IMAGE_RESOLUTION_640x480,
           static_cast<std::uint32_t>(depthPixelCount),
           reinterpret_cast<const NUI_DEPTH_IMAGE_PIXEL*>(locked.pBits),
           static_cast<std::uint32_t>(m_depthPointCount), m_pDepthPoints.get());
+      // A failed mapping keeps the older points; before the first mapping of this connection
+      // those are zeros, which would send every colour pixel to depth pixel (0, 0).
+      if (SUCCEEDED(mapped)) {
+        m_pointMapSinceOpen = true;
+      }
     }
     mapper.reset();
     extendedTexture->UnlockRect(0);
     extendedTexture.reset();
 
-    CopyTexture(*frame.pFrameTexture, m_depthPixels.data(),
-                m_depthPixels.size() * sizeof(std::uint16_t));
+    if (CopyTexture(*frame.pFrameTexture, m_depthPixels.data(),
+                    m_depthPixels.size() * sizeof(std::uint16_t), nullptr)) {
+      m_depthFrameSinceOpen = true;
+    }
     result = m_pNuiSensor->NuiImageStreamReleaseFrame(m_hDepthStream, &frame);
     if (FAILED(result)) {
       return result;

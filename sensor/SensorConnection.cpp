@@ -15,11 +15,33 @@ constexpr std::uint32_t kHeight = 480;
 }  // namespace
 
 HRESULT CMeziroDlg::ShowFailure(std::string_view message) {
-  m_shell.MessageBox(message);
+  if (m_quietFailures.find(message) == m_quietFailures.end()) {
+    m_shell.MessageBox(message);
+    m_shownFailures.emplace(message);
+  }
   return E_FAIL;
 }
 
 HRESULT CMeziroDlg::OpenSensor() {
+  const std::uint32_t now = m_clock.TimeGetTime();
+  m_sensorOpenTime = now;
+  m_colorFrameTime = now;
+  m_depthFrameTime = now;
+  m_quietFailures = m_shownFailures;
+  // The buffers keep the last connection's frames, which nothing may measure from.
+  m_colorFrameSinceOpen = false;
+  m_depthFrameSinceOpen = false;
+  m_pointMapSinceOpen = false;
+
+  const HRESULT result = OpenConnection();
+  m_sensorConnected = SUCCEEDED(result) && FaceTrackingReady(0) && FaceTrackingReady(1);
+  if (m_sensorConnected) {
+    m_shownFailures.clear();
+  }
+  return result;
+}
+
+HRESULT CMeziroDlg::OpenConnection() {
   m_hNextColorFrameEvent = std::make_shared<platform::ManualResetEvent>();
   m_hNextDepthFrameEvent = std::make_shared<platform::ManualResetEvent>();
   m_hNextSkeletonEvent = std::make_shared<platform::ManualResetEvent>();
@@ -112,6 +134,7 @@ HRESULT CMeziroDlg::OpenSensor() {
 }
 
 void CMeziroDlg::CloseSensor() {
+  m_sensorConnected = false;
   if (m_pNuiSensor) {
     m_pNuiSensor->NuiShutdown();
   }
@@ -136,6 +159,9 @@ void CMeziroDlg::CloseSensor() {
 
   m_pDepthPoints.reset();
   m_depthPointCount = 0;
+  m_colorFrameSinceOpen = false;
+  m_depthFrameSinceOpen = false;
+  m_pointMapSinceOpen = false;
 
   m_pNuiSensor.reset();
 }

@@ -14,6 +14,12 @@ constexpr float kEpsilon = 1.1920929e-7f;
 }  // namespace
 
 void CMeziroDlg::RederivePoint(const Vector4& in, Vector4& out) const {
+  // Before the connection's first depth frame the depth buffer holds an earlier connection's
+  // surface: the runtime's own point is the better one.
+  if (!m_depthFrameSinceOpen) {
+    out = in;
+    return;
+  }
   float dx = 0.0f;
   float dy = 0.0f;
   if (in.z > kEpsilon) {

@@ -1,6 +1,8 @@
-// The idle pass: pacing of pictures, order of the steps, recovery after a failed fetch.
+// The idle pass: pacing of pictures, order of the steps, recovery of a failed, closed or
+// silent sensor connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,27 @@ class IdleLoopTest : public ::testing::Test {
   runtime::NoSensorRuntime runtime;
   testsupport::RecordingDialog dialog{shell, canvas, clock, runtime};
 
+  // The start-up has opened the connection, at 1000 ms.
+  IdleLoopTest() { dialog.OpenSensor(); }
+
   Calls Pass() {
     shell.calls.clear();
     EXPECT_EQ(dialog.OnKickIdle(0, 0), 1);
     return shell.calls;
+  }
+
+  // Passes every 100 ms from `from` to `to`; the times of those that restarted the connection.
+  std::vector<std::uint32_t> RestartsBetween(std::uint32_t from, std::uint32_t to) {
+    const Calls restart = {"CloseSensor", "OpenSensor"};
+    std::vector<std::uint32_t> restarts;
+    for (std::uint32_t t = from; t <= to; t += 100) {
+      clock.now = t;
+      const Calls calls = Pass();
+      if (std::search(calls.begin(), calls.end(), restart.begin(), restart.end()) != calls.end()) {
+        restarts.push_back(t);
+      }
+    }
+    return restarts;
   }
 };
 
@@ -87,6 +106,42 @@ TEST_F(IdleLoopTest, FailedFetchInADrawingPassStillDrawsThenRestartsTheSensor) {
                           "TrackFace:1",   "CloseSensor", "OpenSensor"};
   EXPECT_EQ(Pass(), expected);
   EXPECT_EQ(clock.sleeps, std::vector<std::uint32_t>{1});
+}
+
+TEST_F(IdleLoopTest, FailedFetchWithinASecondOfTheOpenRestartsOnceTheSecondHasPassed) {
+  clock.now = 1500;
+  dialog.acquireResult = E_FAIL;
+  EXPECT_EQ(Pass(), kPassWithoutPicture);
+  dialog.acquireResult = S_OK;
+  clock.now = 1999;
+  EXPECT_EQ(Pass(), kPassWithPicture);
+  clock.now = 2000;
+  const Calls expected = {"AcquireFrames", "TrackFace:0", "TrackFace:1", "CloseSensor",
+                          "OpenSensor"};
+  EXPECT_EQ(Pass(), expected);
+  clock.now = 3500;
+  EXPECT_EQ(Pass(), kPassWithPicture);
+}
+
+TEST_F(IdleLoopTest, FailedOpenIsRetriedOnceASecond) {
+  dialog.openSensorResult = E_FAIL;
+  dialog.acquireResult = E_FAIL;
+  clock.now = 2000;
+  Pass();
+  dialog.acquireResult = S_OK;
+  EXPECT_EQ(RestartsBetween(2100, 5000), (std::vector<std::uint32_t>{3000, 4000, 5000}));
+
+  // Once an open succeeds, the retries stop.
+  dialog.openSensorResult = S_OK;
+  clock.now = 6000;
+  Pass();
+  clock.now = 7000;
+  EXPECT_EQ(Pass(), kPassWithPicture);
+}
+
+TEST_F(IdleLoopTest, ConnectionSilentForTwoSecondsIsRestarted) {
+  dialog.framesArrive = false;
+  EXPECT_EQ(RestartsBetween(1100, 5500), (std::vector<std::uint32_t>{3000, 5000}));
 }
 
 TEST_F(IdleLoopTest, PositiveResultOfTheFetchIsNoFailure) {

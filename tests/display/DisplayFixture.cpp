@@ -166,6 +166,9 @@ void DisplayTest::OpenFrames(std::uint32_t width, std::uint32_t height) {
   m_dialog.m_depthPointCount = std::size_t{width} * height;
   m_dialog.m_pDepthPoints =
       std::make_unique<runtime::NUI_DEPTH_IMAGE_POINT[]>(m_dialog.m_depthPointCount);
+  m_dialog.m_colorFrameSinceOpen = true;
+  m_dialog.m_depthFrameSinceOpen = true;
+  m_dialog.m_pointMapSinceOpen = true;
 }
 
 void DisplayTest::FillColour(const std::function<Rgba(int x, int y)>& pixel) {

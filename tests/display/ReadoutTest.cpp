@@ -40,11 +40,13 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, HeightFromDepthTest,
-    ::testing::Values(HeightCase{"NoDepth", 320, 0, 75.5f, 85},
+    ::testing::Values(HeightCase{"NoDepthReading", 320, 0, 75.5f, std::nullopt},
+                      HeightCase{"NoDepthReadingAtTheAxis", 240, 0, 75.5f, std::nullopt},
+                      HeightCase{"OneMillimetre", 240, 1, 75.5f, 85},
                       HeightCase{"Row100At2m", 100, 2000, 75.5f, 134},
                       HeightCase{"Row0At2500mm", 0, 2500, 75.5f, 190},
                       HeightCase{"Row479At800mm", 479, 800, 75.5f, 52},
-                      HeightCase{"NegativeTruncatesTowardZero", 240, 0, -14.5f, -4},
+                      HeightCase{"NegativeTruncatesTowardZero", 240, 1000, -14.5f, -4},
                       HeightCase{"HugeInstallationHeight", 100, 2000, 1e30f, std::nullopt},
                       HeightCase{"HugeNegative", 100, 2000, -1e30f, std::nullopt},
                       HeightCase{"Infinite", 100, 2000, kInf, std::nullopt},
@@ -190,7 +192,7 @@ TEST_P(ReadoutExampleTest, DrawsTheDigitsInCellsFiftyPixelsApart) {
 INSTANTIATE_TEST_SUITE_P(
     Heights, ReadoutExampleTest,
     ::testing::Values(
-        ExampleCase{"H85", 240, 0, 75.5f, {{"d08", -0.1f}, {"d05", 49.9f}, {"u0", 104.9f}}},
+        ExampleCase{"H85", 240, 1500, 75.5f, {{"d08", -0.1f}, {"d05", 49.9f}, {"u0", 104.9f}}},
         ExampleCase{"H134",
                     100,
                     2000,
@@ -205,23 +207,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The thousands digit is dropped.
         ExampleCase{"H1234",
                     240,
-                    0,
+                    2000,
                     1224.0f,
                     {{"d02", -0.1f}, {"d03", 49.9f}, {"d04", 99.9f}, {"u0", 154.9f}}},
         ExampleCase{"H100",
                     240,
-                    0,
+                    2000,
                     90.0f,
                     {{"d01", -0.1f}, {"d00", 49.9f}, {"d00", 99.9f}, {"u0", 154.9f}}},
         // A zero tens digit is drawn when the hundreds are suppressed.
-        ExampleCase{"H7", 240, 0, -3.0f, {{"d00", -0.1f}, {"d07", 49.9f}, {"u0", 104.9f}}},
+        ExampleCase{"H7", 240, 2000, -3.0f, {{"d00", -0.1f}, {"d07", 49.9f}, {"u0", 104.9f}}},
         // Negative ones are not drawn.
-        ExampleCase{"HMinus5", 240, 0, -15.0f, {{"d00", -0.1f}, {"u0", 54.9f}}},
-        ExampleCase{"HMinus15", 240, 0, -25.0f, {{"u0", 4.9f}}}),
+        ExampleCase{"HMinus5", 240, 2000, -15.0f, {{"d00", -0.1f}, {"u0", 54.9f}}},
+        ExampleCase{"HMinus15", 240, 2000, -25.0f, {{"u0", 4.9f}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ReadoutTest, SecondUserDrawsTheSecondSetOverTheCameraToo) {
-  Track(0, 200.5f, 150.5f, 330, 240, 0);     // 85
+  Track(0, 200.5f, 150.5f, 330, 240, 1500);  // 85
   Track(1, 400.5f, 400.5f, 100, 100, 2000);  // 134
   const Frame frame = Render();
   EXPECT_EQ(DrawnAt(frame, 200.5f, 150.5f),
@@ -230,14 +232,16 @@ TEST_F(ReadoutTest, SecondUserDrawsTheSecondSetOverTheCameraToo) {
             (std::vector<Drawn>{{"d11", -0.1f}, {"d13", 49.9f}, {"d14", 99.9f}, {"u1", 154.9f}}));
 }
 
+struct Recorder : MeasurementSink {
+  void OnMeasurement(const Measurement& m) override { seen.push_back(m); }
+  std::vector<Measurement> seen;
+};
+
 // Every drawn readout is reported with what it was measured from; a skipped user is not.
 TEST_F(ReadoutTest, ReportsEachDrawnHeightToTheSink) {
-  struct Recorder : MeasurementSink {
-    void OnMeasurement(const Measurement& m) override { seen.push_back(m); }
-    std::vector<Measurement> seen;
-  } recorder;
+  Recorder recorder;
   m_dialog.m_pMeasurementSink = &recorder;
-  Track(0, 200.5f, 150.5f, 330, 240, 0);
+  Track(0, 200.5f, 150.5f, 330, 240, 1500);
   Track(1, 400.5f, 400.5f, 100, 100, 2000);
   m_dialog.m_users[0].faceTracked = false;
   Render();
@@ -253,7 +257,7 @@ TEST_F(ReadoutTest, ReportsEachDrawnHeightToTheSink) {
 
 TEST_F(ReadoutTest, SpritesFollowTheImageScaleAndOrigin) {
   Resize(800, 780);  // image scale 1.625, origin (-120, 0)
-  Track(0, 200.5f, 300.5f, 330, 240, 0);
+  Track(0, 200.5f, 300.5f, 330, 240, 1500);
   const Frame frame = Render();
   // Window position of camera-image x: -120 + x * 1.625.
   const float labelWindowX = -120.0f + (200.5f - 50.0f) * 1.625f;
@@ -276,11 +280,14 @@ struct SkipCase {
 
 class ReadoutSkipTest : public ReadoutTest, public ::testing::WithParamInterface<SkipCase> {};
 
-TEST_P(ReadoutSkipTest, DrawsNothingForThatUser) {
-  Track(0, 200.5f, 300.5f, 330, 240, 0);
+TEST_P(ReadoutSkipTest, DrawsAndReportsNothingForThatUser) {
+  Recorder recorder;
+  m_dialog.m_pMeasurementSink = &recorder;
+  Track(0, 200.5f, 300.5f, 330, 240, 1500);
   GetParam().spoil(m_dialog, m_points[0]);
   const Frame frame = Render();
   EXPECT_TRUE(DrawnAt(frame, 200.5f, 300.5f).empty());
+  EXPECT_TRUE(recorder.seen.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,6 +307,14 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"DepthPointNegative",
                  [](CMeziroDlg& d, auto&) { d.m_pDepthPoints[300 * 640 + 200].y = -1; }},
         SkipCase{"NoDepthMap", [](CMeziroDlg& d, auto&) { d.m_pDepthPoints.reset(); }},
+        // A pixel without a reading (hair, glasses, dark clothes, edges) reads 0.
+        SkipCase{"NoDepthReading",
+                 [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 2; }},
+        // The buffers still hold what an earlier connection left.
+        SkipCase{"NoDepthFrameSinceTheOpen",
+                 [](CMeziroDlg& d, auto&) { d.m_depthFrameSinceOpen = false; }},
+        SkipCase{"NoPointMapSinceTheOpen",
+                 [](CMeziroDlg& d, auto&) { d.m_pointMapSinceOpen = false; }},
         SkipCase{"AbsurdInstallationHeight",
                  [](CMeziroDlg& d, auto&) { d.m_sensorHeightCm = 1e30f; }}),
     [](const auto& info) { return info.param.name; });

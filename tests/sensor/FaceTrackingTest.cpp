@@ -49,11 +49,19 @@ TEST_F(SensorFixture, OneImageMissingIsEnoughToFail) {
   EXPECT_NE(dialog.m_pFaceColorImage[1], nullptr);
 }
 
+// Both image streams have delivered their first frame on the open connection.
 class FaceFixture : public SensorFixture {
  protected:
   void SetUp() override {
     OpenQuietly();
+    TakeFirstFrames();
     runtime.shapePoints.assign(87, FT_VECTOR2D{100.0f, 200.0f});
+  }
+  void TakeFirstFrames() {
+    runtime.PushColorFrame({});
+    runtime.PushDepthFrame({});
+    ASSERT_EQ(dialog.AcquireFrames(), S_OK);
+    runtime.ClearCalls();
   }
   // User 0 follows skeleton slot 1 whose neck and head are in the given state.
   void GiveUserASkeleton(NUI_SKELETON_POSITION_TRACKING_STATE headState) {
@@ -188,6 +196,28 @@ TEST_F(FaceFixture, ShortOrEmptyShapePointListsKeepATruthfulCount) {
   EXPECT_TRUE(dialog.m_users[0].faceTracked);
   EXPECT_EQ(dialog.m_users[0].shapePoints, nullptr);
   EXPECT_EQ(dialog.m_users[0].shapePointCount, 0u);
+}
+
+// Until both streams of the connection have delivered, the buffers hold the last connection's
+// pictures (or zeros): no tracking step runs on them.
+TEST_F(FaceFixture, TrackingWaitsForTheConnectionsFirstColourAndDepthFrames) {
+  runtime.faceStatus = S_OK;
+  dialog.CloseSensor();
+  OpenQuietly();
+  dialog.TrackFace(0);
+  runtime.PushDepthFrame({});
+  dialog.AcquireFrames();
+  runtime.ClearCalls();
+  dialog.TrackFace(0);
+  EXPECT_TRUE(runtime.Calls().empty());
+  EXPECT_FALSE(dialog.m_users[0].faceTracked);
+
+  runtime.PushColorFrame({});
+  dialog.AcquireFrames();
+  runtime.ClearCalls();
+  dialog.TrackFace(0);
+  EXPECT_EQ(runtime.Calls()[2].rfind("StartTracking(tracker3,", 0), 0u);
+  EXPECT_TRUE(dialog.m_users[0].faceTracked);
 }
 
 TEST_F(FaceFixture, CloseForgetsTheShapePointsOfTheReleasedResults) {

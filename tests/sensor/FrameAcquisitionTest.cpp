@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,76 @@ TEST_F(SensorFixture, ShortExtendedDepthTextureIsNotMapped) {
   EXPECT_FALSE(Called(runtime.Calls(), "MapColorFrameToDepthFrame"));
   EXPECT_EQ(dialog.m_depthPixels[0], (1000 << 3) | 1);
 }
+
+// Whether each buffer holds a frame of the open connection: set by a whole frame, cleared by
+// the close and by the next open.
+TEST_F(SensorFixture, BuffersAreMarkedOnlyByWholeFramesOfTheOpenConnection) {
+  OpenQuietly();
+  runtime.PushDepthFrame(DepthFilled(1000));
+  ASSERT_EQ(dialog.AcquireFrames(), S_OK);
+  EXPECT_TRUE(dialog.m_depthFrameSinceOpen);
+  EXPECT_TRUE(dialog.m_pointMapSinceOpen);
+  EXPECT_FALSE(dialog.m_colorFrameSinceOpen);
+  runtime.PushColorFrame(ColorFilled(1));
+  ASSERT_EQ(dialog.AcquireFrames(), S_OK);
+  EXPECT_TRUE(dialog.m_colorFrameSinceOpen);
+
+  dialog.CloseSensor();
+  EXPECT_FALSE(dialog.m_colorFrameSinceOpen || dialog.m_depthFrameSinceOpen ||
+               dialog.m_pointMapSinceOpen);
+  dialog.m_colorFrameSinceOpen = dialog.m_depthFrameSinceOpen = dialog.m_pointMapSinceOpen = true;
+  OpenQuietly();
+  EXPECT_FALSE(dialog.m_colorFrameSinceOpen || dialog.m_depthFrameSinceOpen ||
+               dialog.m_pointMapSinceOpen);
+}
+
+struct PartialFrame {
+  const char* name;
+  std::function<void(testsupport::FakeNuiRuntime&, FakeColorFrame&, FakeDepthFrame&)> spoil;
+  bool color;
+  bool depth;
+  bool pointMap;
+};
+
+void PrintTo(const PartialFrame& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PartialFrameTest : public SensorFixture,
+                         public ::testing::WithParamInterface<PartialFrame> {};
+
+TEST_P(PartialFrameTest, MarksOnlyWhatTheFrameFilled) {
+  OpenQuietly();
+  FakeColorFrame color = ColorFilled(1);
+  FakeDepthFrame depth = DepthFilled(1000);
+  GetParam().spoil(runtime, color, depth);
+  runtime.PushColorFrame(color);
+  runtime.PushDepthFrame(depth);
+  dialog.AcquireFrames();
+  EXPECT_EQ(dialog.m_colorFrameSinceOpen, GetParam().color);
+  EXPECT_EQ(dialog.m_depthFrameSinceOpen, GetParam().depth);
+  EXPECT_EQ(dialog.m_pointMapSinceOpen, GetParam().pointMap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PartialFrameTest,
+    ::testing::Values(
+        PartialFrame{"Whole", [](auto&, auto&, auto&) {}, true, true, true},
+        PartialFrame{"ShortColour", [](auto&, auto& c, auto&) { c.pixels.resize(100); }, false,
+                     true, true},
+        PartialFrame{"ShortDepth", [](auto&, auto&, auto& d) { d.pixels.resize(100); }, true, false,
+                     true},
+        PartialFrame{"ShortExtendedDepth", [](auto&, auto&, auto& d) { d.extended.resize(100); },
+                     true, true, false},
+        PartialFrame{"ColourNotLocked",
+                     [](auto& r, auto&, auto&) { r.Refuse("LockRect(colortexture"); }, false, true,
+                     true},
+        PartialFrame{"MappingFails",
+                     [](auto& r, auto&, auto&) { r.Refuse("MapColorFrameToDepthFrame"); }, true,
+                     true, false},
+        PartialFrame{"NoMapper", [](auto& r, auto&, auto&) { r.Refuse("NuiGetCoordinateMapper"); },
+                     true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SensorFixture, NoStreamsOpenNoFramesTaken) {
   runtime.sensorCount = 0;

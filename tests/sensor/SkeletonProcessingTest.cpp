@@ -9,12 +9,14 @@ using testsupport::MakeSkeleton;
 using testsupport::SensorFixture;
 using namespace runtime;
 
+// The depth buffer holds a frame of the open connection.
 class SkeletonFixture : public SensorFixture {
  protected:
   void SetUp() override {
     dialog.m_depthWidth = 640;
     dialog.m_depthHeight = 480;
     dialog.m_depthPixels.assign(640 * 480, 0);
+    dialog.m_depthFrameSinceOpen = true;
   }
   void SetDepth(int x, int y, std::uint16_t raw) { dialog.m_depthPixels[y * 640 + x] = raw; }
 };
@@ -129,6 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Projection{"HugeY", {0.0f, -3.0e38f, 1.0f, 1.0f}, false},
                       Projection{"TinyZ", {1.0f, 1.0f, 1.0e-6f, 1.0f}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The depth buffer still holds the last connection's surface: it is not read.
+TEST_F(SkeletonFixture, BeforeTheConnectionsFirstDepthFrameThePointIsTheRuntimes) {
+  std::fill(dialog.m_depthPixels.begin(), dialog.m_depthPixels.end(),
+            static_cast<std::uint16_t>(1000 << 3));
+  dialog.m_depthFrameSinceOpen = false;
+  Vector4 out{5.0f, 6.0f, 7.0f, 1.0f};
+  dialog.RederivePoint({0.1f, 0.2f, 2.0f, 1.0f}, out);
+  EXPECT_EQ(out.x, 0.1f);
+  EXPECT_EQ(out.y, 0.2f);
+  EXPECT_EQ(out.z, 2.0f);
+}
 
 TEST_F(SkeletonFixture, HalfPixelReadsColumnZero) {
   SetDepth(0, 240, 3000 << 3);

@@ -108,7 +108,10 @@ struct FakeNuiRuntime::State {
   std::map<std::string, int> counts;
   int liveObjects = 0;
 
+  // Counted up by every unplug; a sensor object made under an older count is dead.
+  int plugging = 0;
   bool running = false;
+  int depthFramesServed = 0;
   EventHandle colorEvent, depthEvent, skeletonEvent, backgroundRemovedEvent;
   std::deque<std::shared_ptr<ServedColor>> colorQueue;
   std::deque<std::shared_ptr<ServedDepth>> depthQueue;
@@ -200,11 +203,12 @@ class FakeMapper : public INuiCoordinateMapper {
 
 class FakeSensor : public INuiSensor {
  public:
-  FakeSensor(State& state, std::string name) : m_state(state), m_name(std::move(name)) {}
+  FakeSensor(State& state, std::string name, int plugging)
+      : m_state(state), m_name(std::move(name)), m_plugging(plugging) {}
 
-  HRESULT NuiStatus() override { return m_state.Call("NuiStatus()"); }
+  HRESULT NuiStatus() override { return Answer("NuiStatus()"); }
   HRESULT NuiInitialize(std::uint32_t flags) override {
-    return m_state.Call("NuiInitialize(" + Hex(flags) + ")");
+    return Answer("NuiInitialize(" + Hex(flags) + ")");
   }
   void NuiShutdown() override {
     m_state.Call("NuiShutdown()");
@@ -217,9 +221,9 @@ class FakeSensor : public INuiSensor {
                              EventHandle nextFrameEvent, NuiStreamHandle* stream) override {
     const bool color = imageType == NUI_IMAGE_TYPE_COLOR;
     const HRESULT hr =
-        m_state.Call("NuiImageStreamOpen(" + std::string(color ? "color" : "depth") + "," +
-                     std::to_string(resolution) + "," + Hex(frameFlags) + "," +
-                     std::to_string(frameLimit) + (nextFrameEvent ? ",event" : ",noevent") + ")");
+        Answer("NuiImageStreamOpen(" + std::string(color ? "color" : "depth") + "," +
+               std::to_string(resolution) + "," + Hex(frameFlags) + "," +
+               std::to_string(frameLimit) + (nextFrameEvent ? ",event" : ",noevent") + ")");
     if (FAILED(hr)) {
       return hr;
     }
@@ -238,8 +242,8 @@ class FakeSensor : public INuiSensor {
 
   HRESULT NuiImageStreamGetNextFrame(NuiStreamHandle stream, std::uint32_t waitMilliseconds,
                                      NUI_IMAGE_FRAME* frame) override {
-    const HRESULT hr = m_state.Call("NuiImageStreamGetNextFrame(" + StreamName(stream) + "," +
-                                    std::to_string(waitMilliseconds) + ")");
+    const HRESULT hr = Answer("NuiImageStreamGetNextFrame(" + StreamName(stream) + "," +
+                              std::to_string(waitMilliseconds) + ")");
     if (FAILED(hr)) {
       return hr;
     }
@@ -260,6 +264,7 @@ class FakeSensor : public INuiSensor {
       return S_OK;
     }
     if (stream == kDepthHandle && !m_state.depthQueue.empty()) {
+      ++m_state.depthFramesServed;
       std::shared_ptr<ServedDepth> served = m_state.depthQueue.front();
       if (!repeat) {
         m_state.depthQueue.pop_front();
@@ -309,8 +314,8 @@ class FakeSensor : public INuiSensor {
   }
 
   HRESULT NuiSkeletonTrackingEnable(EventHandle nextSkeletonEvent, std::uint32_t flags) override {
-    const HRESULT hr = m_state.Call("NuiSkeletonTrackingEnable(" + Hex(flags) +
-                                    (nextSkeletonEvent ? ",event" : ",noevent") + ")");
+    const HRESULT hr = Answer("NuiSkeletonTrackingEnable(" + Hex(flags) +
+                              (nextSkeletonEvent ? ",event" : ",noevent") + ")");
     if (FAILED(hr)) {
       return hr;
     }
@@ -322,8 +327,7 @@ class FakeSensor : public INuiSensor {
 
   HRESULT NuiSkeletonGetNextFrame(std::uint32_t waitMilliseconds,
                                   NUI_SKELETON_FRAME* frame) override {
-    const HRESULT hr =
-        m_state.Call("NuiSkeletonGetNextFrame(" + std::to_string(waitMilliseconds) + ")");
+    const HRESULT hr = Answer("NuiSkeletonGetNextFrame(" + std::to_string(waitMilliseconds) + ")");
     if (FAILED(hr)) {
       return hr;
     }
@@ -349,8 +353,16 @@ class FakeSensor : public INuiSensor {
   void Release() override { ReleaseObject(m_state, m_name); }
 
  private:
+  // Records the call; a sensor unplugged since it was made answers kNotConnected.
+  HRESULT Answer(const std::string& line) {
+    const HRESULT hr = m_state.Call(line);
+    std::lock_guard lock(m_state.mutex);
+    return SUCCEEDED(hr) && m_plugging != m_state.plugging ? FakeNuiRuntime::kNotConnected : hr;
+  }
+
   State& m_state;
   std::string m_name;
+  int m_plugging;
 };
 
 HRESULT FakeSensor::NuiGetCoordinateMapper(INuiCoordinateMapper** mapper) {
@@ -521,10 +533,47 @@ void FakeNuiRuntime::Refuse(const std::string& prefix, HRESULT hr, int times) {
   m_state->refusals.push_back({prefix, hr, times});
 }
 
+void FakeNuiRuntime::ClearRefusals() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->refusals.clear();
+}
+
+void FakeNuiRuntime::Unplug() {
+  std::lock_guard lock(m_state->mutex);
+  sensorCount = 0;
+  ++m_state->plugging;
+  m_state->running = false;
+  m_state->colorQueue.clear();
+  m_state->depthQueue.clear();
+  m_state->skeletonQueue.clear();
+}
+
+void FakeNuiRuntime::Plug() {
+  std::lock_guard lock(m_state->mutex);
+  sensorCount = 1;
+}
+
+void FakeNuiRuntime::StallStreams() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->running = false;
+}
+
+namespace {
+
+template <typename Queue>
+void KeepWithinLimit(Queue& queue, std::size_t limit) {
+  while (limit > 0 && queue.size() > limit) {
+    queue.pop_front();
+  }
+}
+
+}  // namespace
+
 void FakeNuiRuntime::PushColorFrame(FakeColorFrame frame) {
   auto served = std::make_shared<ServedColor>(*m_state, std::move(frame));
   std::lock_guard lock(m_state->mutex);
   m_state->colorQueue.push_back(std::move(served));
+  KeepWithinLimit(m_state->colorQueue, frameLimit);
   if (m_state->running) {
     Signal(m_state->colorEvent, true);
   }
@@ -534,6 +583,7 @@ void FakeNuiRuntime::PushDepthFrame(FakeDepthFrame frame) {
   auto served = std::make_shared<ServedDepth>(*m_state, std::move(frame));
   std::lock_guard lock(m_state->mutex);
   m_state->depthQueue.push_back(std::move(served));
+  KeepWithinLimit(m_state->depthQueue, frameLimit);
   if (m_state->running) {
     Signal(m_state->depthEvent, true);
   }
@@ -542,6 +592,7 @@ void FakeNuiRuntime::PushDepthFrame(FakeDepthFrame frame) {
 void FakeNuiRuntime::PushSkeletonFrame(const NUI_SKELETON_FRAME& frame) {
   std::lock_guard lock(m_state->mutex);
   m_state->skeletonQueue.push_back(frame);
+  KeepWithinLimit(m_state->skeletonQueue, frameLimit);
   if (m_state->running) {
     Signal(m_state->skeletonEvent, true);
   }
@@ -584,6 +635,11 @@ std::map<std::string, const void*> FakeNuiRuntime::AttachedData() const {
   return m_state->attached;
 }
 
+int FakeNuiRuntime::DepthFramesServed() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->depthFramesServed;
+}
+
 int FakeNuiRuntime::OutstandingFrames() const {
   std::lock_guard lock(m_state->mutex);
   return static_cast<int>(m_state->outstanding.size());
@@ -604,7 +660,8 @@ HRESULT FakeNuiRuntime::NuiCreateSensorByIndex(int index, INuiSensor** sensor) {
     return hr;
   }
   std::lock_guard lock(m_state->mutex);
-  m_state->sensors.push_back(std::make_unique<FakeSensor>(*m_state, m_state->Name("sensor")));
+  m_state->sensors.push_back(
+      std::make_unique<FakeSensor>(*m_state, m_state->Name("sensor"), m_state->plugging));
   ++m_state->liveObjects;
   *sensor = m_state->sensors.back().get();
   return S_OK;

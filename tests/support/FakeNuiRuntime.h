@@ -19,6 +19,12 @@
 // same frame is served again and again (for benchmarks). Served pixels stay valid and
 // unchanged until the frame is released. NuiShutdown stops signalling.
 //
+// Plugging: Unplug() takes the sensor away. Every sensor object made so far is dead from then
+// on (its status, initialisation, stream and frame calls fail with kNotConnected, even after
+// the sensor comes back), no frame is signalled any more and queued frames are lost; the
+// sensor count reads 0 until Plug(). StallStreams() makes the running streams go silent until
+// a stream is opened again.
+//
 // Objects are owned by the fake and live as long as it does: it must outlive the dialog.
 // LiveObjects() counts objects handed out and not yet released.
 #pragma once
@@ -52,6 +58,9 @@ struct FakeDepthFrame {
 
 class FakeNuiRuntime : public runtime::NuiRuntime {
  public:
+  // What a dead sensor object answers.
+  static constexpr HRESULT kNotConnected = static_cast<HRESULT>(0x8007048Fu);
+
   FakeNuiRuntime();
   ~FakeNuiRuntime() override;
   FakeNuiRuntime(const FakeNuiRuntime&) = delete;
@@ -71,8 +80,17 @@ class FakeNuiRuntime : public runtime::NuiRuntime {
   bool repeatFrames = false;
   // Keep call records (benchmarks turn this off).
   bool recordCalls = true;
+  // At most this many frames wait in each stream's queue; a newer frame pushes out the
+  // oldest. 0: no limit.
+  std::size_t frameLimit = 0;
 
   void Refuse(const std::string& prefix, HRESULT hr = E_FAIL, int times = -1);
+  void ClearRefusals();
+
+  // ---- Plugging ----
+  void Unplug();
+  void Plug();
+  void StallStreams();
 
   // ---- Frames (any thread) ----
   void PushColorFrame(FakeColorFrame frame);
@@ -92,6 +110,8 @@ class FakeNuiRuntime : public runtime::NuiRuntime {
   std::map<std::string, const void*> AttachedData() const;
   // Frames taken and not yet released.
   int OutstandingFrames() const;
+  // Depth frames handed out so far.
+  int DepthFramesServed() const;
 
   // ---- Entry points ----
   HRESULT NuiGetSensorCount(int* count) override;
