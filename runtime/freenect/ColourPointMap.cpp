@@ -1,0 +1,134 @@
+#include "runtime/freenect/ColourPointMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/freenect/BackProjection.h"
+
+namespace freenect {
+
+using runtime::NUI_DEPTH_IMAGE_POINT;
+
+namespace {
+
+constexpr NUI_DEPTH_IMAGE_POINT kNoPoint{-1, -1, 0, 0};
+
+}  // namespace
+
+void ColourPointMap::PrepareTypical(const PinholeCamera& depthCamera,
+                                    const PinholeCamera& colourCamera) {
+  m_useRegistration = false;
+  m_registration = {};
+  m_colourCamera = colourCamera;
+  const auto& r = kTypicalDepthToColourRotation;
+  const auto& t = kTypicalDepthToColourTranslation;
+  // P_colour = R^T (P_depth - T): (R^T)[row k] = column k of R.
+  const auto transposed = [&r](const std::array<double, 3>& p, int k) {
+    return r[k] * p[0] + r[3 + k] * p[1] + r[6 + k] * p[2];
+  };
+  const std::array<double, 3> translation{t[0], t[1], t[2]};
+  for (int k = 0; k < 3; ++k) {
+    m_rotatedOffset[k] = static_cast<float>(transposed(translation, k));
+  }
+  m_rotatedRay.resize(kRawPixelCount);
+  for (int v = 0; v < kRawHeight; ++v) {
+    for (int u = 0; u < kRawWidth; ++u) {
+      const std::array<double, 3> ray = PixelRay(depthCamera, u, v);
+      auto& out = m_rotatedRay[static_cast<std::size_t>(v) * kRawWidth + u];
+      for (int k = 0; k < 3; ++k) {
+        out[k] = static_cast<float>(transposed(ray, k));
+      }
+    }
+  }
+}
+
+void ColourPointMap::PrepareRegistration(const DeviceRegistration& registration) {
+  m_useRegistration = true;
+  m_registration = registration;
+  m_rotatedRay.clear();
+}
+
+std::int32_t ColourPointMap::ColourIndex(std::size_t i, std::uint16_t mm) const {
+  if (m_useRegistration) {
+    const DeviceRegistration& reg = m_registration;
+    if (i >= reg.table.size() || mm >= reg.shiftX.size()) {
+      return -1;
+    }
+    const std::int64_t column = (std::int64_t{reg.table[i][0]} + reg.shiftX[mm]) / 256;
+    const std::int64_t row = reg.table[i][1];
+    if (column < 0 || column >= kRawWidth) {
+      return -1;
+    }
+    const std::int64_t index = row * kRawWidth + column - reg.indexOffset;
+    return (index >= 0 && index < static_cast<std::int64_t>(kRawPixelCount))
+               ? static_cast<std::int32_t>(index)
+               : -1;
+  }
+  const float z = static_cast<float>(mm) * 0.001f;
+  const auto& ray = m_rotatedRay[i];
+  const float cz = z * ray[2] - m_rotatedOffset[2];
+  if (cz <= 0.01f) {
+    return -1;
+  }
+  const float cx = z * ray[0] - m_rotatedOffset[0];
+  const float cy = z * ray[1] - m_rotatedOffset[1];
+  const float u = std::round(static_cast<float>(m_colourCamera.cx) +
+                             static_cast<float>(m_colourCamera.fx) * cx / cz);
+  const float v = std::round(static_cast<float>(m_colourCamera.cy) +
+                             static_cast<float>(m_colourCamera.fy) * cy / cz);
+  if (!(u >= 0.0f && u < kRawWidth && v >= 0.0f && v < kRawHeight)) {
+    return -1;
+  }
+  return static_cast<std::int32_t>(v) * kRawWidth + static_cast<std::int32_t>(u);
+}
+
+void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& nominal,
+                         NUI_DEPTH_IMAGE_POINT* out) const {
+  m_nearest.assign(kRawPixelCount, 0);
+  m_splatted.assign(kRawPixelCount, kNoPoint);
+  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+    const std::uint16_t mm = rawMm[i];
+    if (mm == 0) {
+      continue;
+    }
+    const std::int32_t colour = ColourIndex(i, mm);
+    if (colour < 0) {
+      continue;
+    }
+    std::uint16_t& nearest = m_nearest[static_cast<std::size_t>(colour)];
+    if (nearest != 0 && nearest <= mm) {
+      continue;
+    }
+    nearest = mm;
+    const float levelled = static_cast<float>(mm) * nominal.DepthFactor(i) + 0.5f;
+    m_splatted[static_cast<std::size_t>(colour)] = {
+        nominal.Column(i), nominal.Row(i),
+        static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
+  }
+  // One-pixel holes take the nearer of two filled neighbours.
+  for (int y = 0; y < kRawHeight; ++y) {
+    for (int x = 0; x < kRawWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + x;
+      if (m_nearest[i] != 0) {
+        out[i] = m_splatted[i];
+        continue;
+      }
+      const auto pick = [&](std::size_t a, std::size_t b) -> const NUI_DEPTH_IMAGE_POINT* {
+        if (m_nearest[a] == 0 || m_nearest[b] == 0) {
+          return nullptr;
+        }
+        return m_nearest[a] <= m_nearest[b] ? &m_splatted[a] : &m_splatted[b];
+      };
+      const NUI_DEPTH_IMAGE_POINT* fill = nullptr;
+      if (x > 0 && x + 1 < kRawWidth) {
+        fill = pick(i - 1, i + 1);
+      }
+      if (fill == nullptr && y > 0 && y + 1 < kRawHeight) {
+        fill = pick(i - kRawWidth, i + kRawWidth);
+      }
+      out[i] = fill != nullptr ? *fill : kNoPoint;
+    }
+  }
+}
+
+}  // namespace freenect
