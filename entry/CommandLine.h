@@ -1,5 +1,6 @@
 // The program's command line: which frames to show (real sensor, built-in demo, a scene
-// file), whether to run headless and write a snapshot, and where to log measurements.
+// file, a recording), whether to record them, whether to run headless and write a snapshot, and
+// where to log measurements.
 #pragma once
 
 #include <optional>
@@ -9,9 +10,14 @@
 namespace entry {
 
 struct Options {
-  enum class Source { kSensor, kDemo, kScene };
+  enum class Source { kSensor, kDemo, kScene, kReplay };
   Source source = Source::kSensor;
   std::string sceneFile;
+  // A recording folder to replay, and whether to start it again at its end.
+  std::string replayFolder;
+  bool loop = false;
+  // A folder receiving what the sensor delivers, as a recording; empty: none.
+  std::string recordFolder;
 
   // Headless run writing the picture after `frames` pictures to this PNG; empty: a window.
   std::string snapshotPath;

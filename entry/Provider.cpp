@@ -1,15 +1,31 @@
 #include "entry/Provider.h"
 
-#include "runtime/NoSensorRuntime.h"
+#include "runtime/freenect/FreenectRuntime.h"
+#include "runtime/sim/SimRuntime.h"
 
 namespace entry {
 
-std::unique_ptr<runtime::NuiRuntime> MakeProvider(const std::optional<sim::Scene>& scene,
-                                                  sim::SimRuntime::Timing timing) {
+std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
+                                                  const std::optional<sim::Scene>& scene,
+                                                  Timing timing, platform::Clock& clock) {
   if (scene) {
-    return std::make_unique<sim::SimRuntime>(*scene, timing);
+    return std::make_unique<sim::SimRuntime>(*scene, timing == Timing::kRealTime
+                                                         ? sim::SimRuntime::Timing::kRealTime
+                                                         : sim::SimRuntime::Timing::kManual);
   }
-  return std::make_unique<runtime::NoSensorRuntime>();
+  if (options.source == Options::Source::kReplay) {
+    return freenect::FreenectRuntime::ForRecording(options.replayFolder, options.loop,
+                                                   timing == Timing::kRealTime ? &clock : nullptr);
+  }
+  return freenect::FreenectRuntime::ForAttachedSensor();
+}
+
+void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds) {
+  if (auto* simulated = dynamic_cast<sim::SimRuntime*>(&provider)) {
+    simulated->AdvanceTo(milliseconds);
+  } else if (auto* real = dynamic_cast<freenect::FreenectRuntime*>(&provider)) {
+    real->AdvanceTo(milliseconds);
+  }
 }
 
 }  // namespace entry

@@ -1,18 +1,31 @@
-// The sensor provider the command line asks for: a simulated scene, or the sensor attached to
-// this machine (none yet on Linux: it reports that no sensor is connected).
+// The sensor provider the command line asks for: a simulated scene, a recording, or the
+// sensor attached to this machine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "entry/CommandLine.h"
+#include "platform/Clock.h"
 #include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
-#include "runtime/sim/SimRuntime.h"
 
 namespace entry {
 
-// The provider must outlive the dialog that uses it: the dialog holds its objects.
-std::unique_ptr<runtime::NuiRuntime> MakeProvider(const std::optional<sim::Scene>& scene,
-                                                  sim::SimRuntime::Timing timing);
+enum class Timing {
+  kRealTime,  // frames come as time passes (a replay follows `clock`)
+  kManual,    // nothing moves until AdvanceProvider
+};
+
+// The provider must outlive the dialog that uses it: the dialog holds its objects. A scene
+// wins over the options' source; a replay's folder is taken as given (checked beforehand).
+std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
+                                                  const std::optional<sim::Scene>& scene,
+                                                  Timing timing, platform::Clock& clock);
+
+// Manual timing: brings a simulated or replayed provider to `milliseconds` since the start.
+// The attached sensor has its own time and ignores it.
+void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds);
 
 }  // namespace entry

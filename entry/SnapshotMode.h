@@ -13,8 +13,8 @@
 namespace entry {
 
 // Runs the program until `options.frames` pictures are drawn and writes the last one to
-// `options.snapshotPath`. With a scene the simulated sensor provides the frames; without
-// one, the sensor attached to this machine. Returns the process exit code: 0 after writing
+// `options.snapshotPath`. With a scene the simulated sensor provides the frames; otherwise a
+// replay or the sensor attached to this machine. Returns the process exit code: 0 after writing
 // the picture, 1 when no picture could be drawn or written (the reason on standard error).
 // setup.ini and the image folder are looked for in moduleDirectory (with a trailing "/").
 int RunSnapshot(const Options& options, const std::optional<sim::Scene>& scene,

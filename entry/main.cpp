@@ -1,6 +1,6 @@
-// The entry point: reads the command line, chooses the frame provider (the attached sensor or
-// a simulated scene) and the host (a desktop window or a headless snapshot), and runs the
-// application.
+// The entry point: reads the command line, chooses the frame provider (the attached sensor, a
+// recording or a simulated scene) and the host (a desktop window or a headless snapshot), and runs
+// the application.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "entry/DesktopMode.h"
 #include "entry/SnapshotMode.h"
 #include "platform/ModuleDirectory.h"
+#include "runtime/freenect/RecordingFormat.h"
 #include "runtime/sim/DemoScene.h"
 #include "runtime/sim/SceneJson.h"
 
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   entry::Options options = *parsed.options;
   // The program changes its working directory to its own at start (setup.ini lives there), so
   // the files named on the command line are taken relative to where it was started.
-  for (std::string* path : {&options.sceneFile, &options.snapshotPath, &options.measurementsPath}) {
+  for (std::string* path : {&options.sceneFile, &options.snapshotPath, &options.measurementsPath,
+                            &options.replayFolder, &options.recordFolder}) {
     if (!path->empty()) {
       *path = std::filesystem::absolute(*path).string();
     }
@@ -46,6 +48,14 @@ int main(int argc, char** argv) {
       scene = sim::LoadSceneFile(options.sceneFile);
     } catch (const sim::SceneError& error) {
       std::fprintf(stderr, "vantolu: %s\n", error.what());
+      return 2;
+    }
+  }
+
+  if (options.source == entry::Options::Source::kReplay) {
+    std::string error;
+    if (!freenect::CheckRecording(options.replayFolder, error)) {
+      std::fprintf(stderr, "vantolu: %s\n", error.c_str());
       return 2;
     }
   }
