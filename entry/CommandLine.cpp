@@ -78,6 +78,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.recordFolder) || options.recordFolder.empty()) {
         return Error("--record needs a folder");
       }
+    } else if (option == "--tracking") {
+      if (!value(text) || (text != "truth" && text != "depth")) {
+        return Error("--tracking needs truth or depth");
+      }
+      options.tracking = text == "depth" ? sim::Tracking::kDepth : sim::Tracking::kTruth;
     } else if (option == "--snapshot") {
       if (!value(options.snapshotPath) || options.snapshotPath.empty()) {
         return Error("--snapshot needs a PNG file");
@@ -129,6 +134,8 @@ std::string UsageText() {
          "                       accelerometer) to DIR as a recording; with --demo or\n"
          "                       --scene, what a real sensor would have delivered there.\n"
          "                       DIR must be new or empty\n"
+         "  --tracking truth|depth  people in simulated frames: from the scene (default) or\n"
+         "                       found in the depth frames, as with a real sensor\n"
          "\n"
          "Headless snapshot (no display needed):\n"
          "  --snapshot FILE.png  draw without a window and write the picture to FILE.png\n"

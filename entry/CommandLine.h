@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sim/Tracking.h"
+
 namespace entry {
 
 struct Options {
@@ -18,6 +20,8 @@ struct Options {
   bool loop = false;
   // A folder receiving what the sensor delivers, as a recording; empty: none.
   std::string recordFolder;
+  // Where a simulated scene's player indices and skeletons come from.
+  sim::Tracking tracking = sim::Tracking::kTruth;
 
   // Headless run writing the picture after `frames` pictures to this PNG; empty: a window.
   std::string snapshotPath;

@@ -9,9 +9,11 @@ std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
                                                   const std::optional<sim::Scene>& scene,
                                                   Timing timing, platform::Clock& clock) {
   if (scene) {
-    return std::make_unique<sim::SimRuntime>(*scene, timing == Timing::kRealTime
-                                                         ? sim::SimRuntime::Timing::kRealTime
-                                                         : sim::SimRuntime::Timing::kManual);
+    return std::make_unique<sim::SimRuntime>(*scene,
+                                             timing == Timing::kRealTime
+                                                 ? sim::SimRuntime::Timing::kRealTime
+                                                 : sim::SimRuntime::Timing::kManual,
+                                             options.tracking);
   }
   if (options.source == Options::Source::kReplay) {
     return freenect::FreenectRuntime::ForRecording(options.replayFolder, options.loop,

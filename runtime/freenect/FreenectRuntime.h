@@ -1,7 +1,7 @@
 // The real-sensor runtime: a provider of every runtime interface the program uses, over the
 // sensor's raw streams (the attached device through libfreenect, or a recording). Frames are
 // converted as FrameConverter says; people and skeletons come from runtime/bodytrack, faces
-// from runtime/dlibface, smoothing from the simulated runtime's filter.
+// from runtime/dlibface, smoothing from the runtime's skeleton filter.
 //
 // Semantics follow the simulated runtime: the sensor count is what the source reports (0
 // without a device, so the program says no sensor is connected); near mode is refused, so

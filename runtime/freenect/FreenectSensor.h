@@ -1,13 +1,13 @@
-// The real-sensor INuiSensor: a handle on one device (FreenectDevice), with the skeleton
-// smoothing filter the simulated sensor uses. The camera elevation turns the tilt motor.
+// The real-sensor INuiSensor: a handle on one device (FreenectDevice), with the runtime's skeleton
+// smoothing filter (the one the simulated sensor uses). The camera elevation turns the tilt motor.
 // Released by its holder; a sensor released while initialised shuts its device down first.
 #pragma once
 
 #include <memory>
 
 #include "runtime/NuiSensor.h"
+#include "runtime/SkeletonSmoother.h"
 #include "runtime/freenect/FreenectDevice.h"
-#include "runtime/sim/SkeletonSmoother.h"
 
 namespace freenect {
 
@@ -46,7 +46,7 @@ class FreenectSensor final : public runtime::INuiSensor {
  private:
   std::shared_ptr<FreenectDevice> m_device;
   bool m_initialized = false;
-  sim::SkeletonSmoother m_smoother;
+  runtime::SkeletonSmoother m_smoother;
 };
 
 }  // namespace freenect
