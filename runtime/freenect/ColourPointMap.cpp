@@ -22,13 +22,13 @@ void ColourPointMap::PrepareTypical(const PinholeCamera& depthCamera,
   m_colourCamera = colourCamera;
   const auto& r = kTypicalDepthToColourRotation;
   const auto& t = kTypicalDepthToColourTranslation;
-  // P_colour = R^T (P_depth - T): (R^T)[row k] = column k of R.
-  const auto transposed = [&r](const std::array<double, 3>& p, int k) {
-    return r[k] * p[0] + r[3 + k] * p[1] + r[6 + k] * p[2];
+  // P_colour = R (P_depth - T) = z (R ray) - R T.
+  const auto rotated = [&r](const std::array<double, 3>& p, int k) {
+    return r[3 * k] * p[0] + r[3 * k + 1] * p[1] + r[3 * k + 2] * p[2];
   };
   const std::array<double, 3> translation{t[0], t[1], t[2]};
   for (int k = 0; k < 3; ++k) {
-    m_rotatedOffset[k] = static_cast<float>(transposed(translation, k));
+    m_rotatedOffset[k] = static_cast<float>(rotated(translation, k));
   }
   m_rotatedRay.resize(kRawPixelCount);
   for (int v = 0; v < kRawHeight; ++v) {
@@ -36,7 +36,7 @@ void ColourPointMap::PrepareTypical(const PinholeCamera& depthCamera,
       const std::array<double, 3> ray = PixelRay(depthCamera, u, v);
       auto& out = m_rotatedRay[static_cast<std::size_t>(v) * kRawWidth + u];
       for (int k = 0; k < 3; ++k) {
-        out[k] = static_cast<float>(transposed(ray, k));
+        out[k] = static_cast<float>(rotated(ray, k));
       }
     }
   }

@@ -36,7 +36,7 @@ class ColourPointMap {
   std::int32_t ColourIndex(std::size_t i, std::uint16_t mm) const;
 
   bool m_useRegistration = false;
-  // Typical path: per raw pixel R^T ray, and R^T T.
+  // Typical path: per raw pixel R ray, and R T.
   std::vector<std::array<float, 3>> m_rotatedRay;
   std::array<float, 3> m_rotatedOffset{};
   PinholeCamera m_colourCamera{};

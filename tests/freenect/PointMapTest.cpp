@@ -38,9 +38,9 @@ TEST(ColourPointMapTest, ColourPixelGetsTheNominalPointItsSceneLandsOn) {
     const double z = raw[static_cast<std::size_t>(v) * kRawWidth + u] / 1000.0;
     const std::array<double, 3> ray = PixelRay(kTypicalDepthCamera, u, v);
     const std::array<double, 3> d{z * ray[0] - t[0], z * ray[1] - t[1], z * ray[2] - t[2]};
-    const std::array<double, 3> c{r[0] * d[0] + r[3] * d[1] + r[6] * d[2],
-                                  r[1] * d[0] + r[4] * d[1] + r[7] * d[2],
-                                  r[2] * d[0] + r[5] * d[1] + r[8] * d[2]};
+    const std::array<double, 3> c{r[0] * d[0] + r[1] * d[1] + r[2] * d[2],
+                                  r[3] * d[0] + r[4] * d[1] + r[5] * d[2],
+                                  r[6] * d[0] + r[7] * d[1] + r[8] * d[2]};
     const std::array<double, 2> colour = ProjectToPixel(kTypicalColourCamera, c);
     const std::size_t at =
         static_cast<std::size_t>(std::lround(colour[1])) * kRawWidth + std::lround(colour[0]);
