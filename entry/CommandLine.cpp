@@ -64,6 +64,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         return Error("--scene needs a file");
       }
       options.source = Options::Source::kScene;
+    } else if (option == "--tracking") {
+      if (!value(text) || (text != "truth" && text != "depth")) {
+        return Error("--tracking needs truth or depth");
+      }
+      options.tracking = text == "depth" ? sim::Tracking::kDepth : sim::Tracking::kTruth;
     } else if (option == "--snapshot") {
       if (!value(options.snapshotPath) || options.snapshotPath.empty()) {
         return Error("--snapshot needs a PNG file");
@@ -105,6 +110,8 @@ std::string UsageText() {
          "  (none)               the sensor attached to this machine\n"
          "  --demo               the built-in simulated room with two people\n"
          "  --scene FILE         a simulated scene described in a JSON file\n"
+         "  --tracking truth|depth  people in simulated frames: from the scene (default) or\n"
+         "                       found in the depth frames, as with a real sensor\n"
          "\n"
          "Headless snapshot (no display needed):\n"
          "  --snapshot FILE.png  draw without a window and write the picture to FILE.png\n"

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sim/Tracking.h"
+
 namespace entry {
 
 struct Options {
   enum class Source { kSensor, kDemo, kScene };
   Source source = Source::kSensor;
   std::string sceneFile;
+  // Where a simulated scene's player indices and skeletons come from.
+  sim::Tracking tracking = sim::Tracking::kTruth;
 
   // Headless run writing the picture after `frames` pictures to this PNG; empty: a window.
   std::string snapshotPath;

@@ -20,7 +20,7 @@ int RunDesktop(int& argc, char** argv, const Options& options,
   }
   // The provider outlives the host and the dialog: it owns what the dialog holds.
   const std::unique_ptr<runtime::NuiRuntime> provider =
-      MakeProvider(scene, sim::SimRuntime::Timing::kRealTime);
+      MakeProvider(scene, sim::SimRuntime::Timing::kRealTime, options.tracking);
   platform::qt::DesktopHost host(argc, argv);
   CMeziroApp app;
   app.InitInstance(host.GetShell(), host.GetCanvas(), clock, *provider, log.get());

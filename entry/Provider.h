@@ -8,11 +8,14 @@
 #include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
 #include "runtime/sim/SimRuntime.h"
+#include "runtime/sim/Tracking.h"
 
 namespace entry {
 
 // The provider must outlive the dialog that uses it: the dialog holds its objects.
+// `tracking` applies to a simulated scene.
 std::unique_ptr<runtime::NuiRuntime> MakeProvider(const std::optional<sim::Scene>& scene,
-                                                  sim::SimRuntime::Timing timing);
+                                                  sim::SimRuntime::Timing timing,
+                                                  sim::Tracking tracking = sim::Tracking::kTruth);
 
 }  // namespace entry

@@ -32,10 +32,11 @@ void Unsignal(const EventHandle& event) {
 
 }  // namespace
 
-SimDevice::SimDevice(Scene scene, bool realTime)
+SimDevice::SimDevice(Scene scene, bool realTime, Tracking tracking)
     : m_realTime(realTime),
       m_start(std::chrono::steady_clock::now()),
       m_simulator(std::move(scene)),
+      m_depthTracking(tracking == Tracking::kDepth ? std::make_unique<DepthTracking>() : nullptr),
       m_pool(std::make_shared<FramePool>()) {}
 
 SimDevice::~SimDevice() {
@@ -65,6 +66,9 @@ void SimDevice::RenderAndPublish(std::uint64_t frameNumber) {
         static_cast<std::uint32_t>(frameNumber),
         std::chrono::duration_cast<std::chrono::milliseconds>(DueTime(frameNumber)).count(),
         *frame);
+    if (m_depthTracking) {
+      m_depthTracking->Apply(*frame);
+    }
   }
   std::shared_ptr<const DeliveredFrame> ready = std::move(frame);
   std::lock_guard lock(m_mutex);

@@ -27,8 +27,10 @@
 
 #include "runtime/NuiSensor.h"
 #include "runtime/sim/DeliveredFrame.h"
+#include "runtime/sim/DepthTracking.h"
 #include "runtime/sim/FramePool.h"
 #include "runtime/sim/Simulator.h"
+#include "runtime/sim/Tracking.h"
 
 namespace sim {
 
@@ -49,8 +51,9 @@ class SimDevice : public std::enable_shared_from_this<SimDevice> {
   inline static constexpr runtime::NuiStreamHandle kColorStream = 1;
   inline static constexpr runtime::NuiStreamHandle kDepthStream = 2;
 
-  // Throws SceneError for an unusable scene.
-  SimDevice(Scene scene, bool realTime);
+  // Throws SceneError for an unusable scene. With Tracking::kDepth every frame's player
+  // indices and skeletons come from the people tracker over its depth pixels.
+  SimDevice(Scene scene, bool realTime, Tracking tracking = Tracking::kTruth);
   ~SimDevice();
   SimDevice(const SimDevice&) = delete;
   SimDevice& operator=(const SimDevice&) = delete;
@@ -116,8 +119,9 @@ class SimDevice : public std::enable_shared_from_this<SimDevice> {
   const bool m_realTime;
   const std::chrono::steady_clock::time_point m_start;
 
-  std::mutex m_renderMutex;  // guards m_simulator
+  std::mutex m_renderMutex;  // guards m_simulator and m_depthTracking
   Simulator m_simulator;
+  std::unique_ptr<DepthTracking> m_depthTracking;  // with Tracking::kDepth only
   std::shared_ptr<FramePool> m_pool;
 
   mutable std::mutex m_mutex;  // guards everything below

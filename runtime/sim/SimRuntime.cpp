@@ -9,8 +9,9 @@ namespace sim {
 
 using namespace runtime;
 
-SimRuntime::SimRuntime(Scene scene, Timing timing)
-    : m_device(std::make_shared<SimDevice>(std::move(scene), timing == Timing::kRealTime)) {}
+SimRuntime::SimRuntime(Scene scene, Timing timing, Tracking tracking)
+    : m_device(
+          std::make_shared<SimDevice>(std::move(scene), timing == Timing::kRealTime, tracking)) {}
 
 // Objects the program still holds keep the device; its streams stop now.
 SimRuntime::~SimRuntime() {

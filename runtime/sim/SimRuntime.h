@@ -25,6 +25,7 @@
 #include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
 #include "runtime/sim/SimDevice.h"
+#include "runtime/sim/Tracking.h"
 
 namespace sim {
 
@@ -32,8 +33,9 @@ class SimRuntime : public runtime::NuiRuntime {
  public:
   enum class Timing { kRealTime, kManual };
 
-  // Throws SceneError for an unusable scene.
-  SimRuntime(Scene scene, Timing timing);
+  // Throws SceneError for an unusable scene. `tracking` says where player indices and
+  // skeletons come from (see Tracking).
+  SimRuntime(Scene scene, Timing timing, Tracking tracking = Tracking::kTruth);
   ~SimRuntime() override;
   SimRuntime(const SimRuntime&) = delete;
   SimRuntime& operator=(const SimRuntime&) = delete;

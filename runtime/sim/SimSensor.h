@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "runtime/NuiSensor.h"
+#include "runtime/SkeletonSmoother.h"
 #include "runtime/sim/SimDevice.h"
-#include "runtime/sim/SkeletonSmoother.h"
 
 namespace sim {
 
@@ -46,7 +46,7 @@ class SimSensor final : public runtime::INuiSensor {
  private:
   std::shared_ptr<SimDevice> m_device;
   bool m_initialized = false;
-  SkeletonSmoother m_smoother;
+  runtime::SkeletonSmoother m_smoother;
 };
 
 }  // namespace sim

@@ -1,11 +1,9 @@
-#include "runtime/sim/SkeletonSmoother.h"
+#include "runtime/SkeletonSmoother.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sim {
-
-using namespace runtime;
+namespace runtime {
 
 namespace {
 
@@ -77,4 +75,4 @@ void SkeletonSmoother::Smooth(NUI_SKELETON_FRAME& frame) {
   std::erase_if(m_skeletons, [&](const auto& entry) { return !Smoothed(frame, entry.first); });
 }
 
-}  // namespace sim
+}  // namespace runtime

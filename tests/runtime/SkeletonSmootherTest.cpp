@@ -1,10 +1,10 @@
-// The simulated runtime's skeleton smoothing: no bias on still joints, no lasting lag on
+// The skeleton smoothing of the runtime: no bias on still joints, no lasting lag on
 // steady movement, bounded deviation on jumps, fresh start per skeleton and per joint.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "runtime/sim/SkeletonSmoother.h"
+#include "runtime/SkeletonSmoother.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ float Distance(const Vector4& a, const Vector4& b) {
 }
 
 TEST(SkeletonSmootherTest, StillSkeletonComesOutExactly) {
-  sim::SkeletonSmoother smoother;
+  runtime::SkeletonSmoother smoother;
   const NUI_SKELETON_FRAME raw = FrameWith(7, 0.123f, -0.456f, 3.21f);
   for (int k = 0; k < 30; ++k) {
     NUI_SKELETON_FRAME frame = raw;
@@ -47,7 +47,7 @@ TEST(SkeletonSmootherTest, StillSkeletonComesOutExactly) {
 }
 
 TEST(SkeletonSmootherTest, SteadyWalkIsFollowedWithoutLagOnceSettled) {
-  sim::SkeletonSmoother smoother;
+  runtime::SkeletonSmoother smoother;
   const float step = 1.2f / 30.0f;  // 1.2 m/s
   float worstEarly = 0.0f;
   for (int k = 0; k < 60; ++k) {
@@ -66,7 +66,7 @@ TEST(SkeletonSmootherTest, SteadyWalkIsFollowedWithoutLagOnceSettled) {
 }
 
 TEST(SkeletonSmootherTest, JumpIsFollowedWithinTheDeviationBound) {
-  sim::SkeletonSmoother smoother;
+  runtime::SkeletonSmoother smoother;
   NUI_SKELETON_FRAME first = FrameWith(3, 0.0f, 0.0f, 3.0f);
   smoother.Smooth(first);
   NUI_SKELETON_FRAME jumped = FrameWith(3, 0.5f, 0.0f, 3.0f);
@@ -78,7 +78,7 @@ TEST(SkeletonSmootherTest, JumpIsFollowedWithinTheDeviationBound) {
 }
 
 TEST(SkeletonSmootherTest, NewSkeletonAndReappearingJointStartFromTheirRawPoints) {
-  sim::SkeletonSmoother smoother;
+  runtime::SkeletonSmoother smoother;
   NUI_SKELETON_FRAME frame = FrameWith(3, 0.0f, 0.0f, 3.0f);
   smoother.Smooth(frame);
   // Another person in the same slot: no trace of the first.

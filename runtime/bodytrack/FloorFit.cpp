@@ -1,0 +1,182 @@
+#include "runtime/bodytrack/FloorFit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace bodytrack {
+
+namespace {
+
+constexpr int kSampleStep = 4;     // every 4th cell of every 4th row of the grid
+constexpr float kInlierM = 0.03f;  // a point within this of the plane supports it
+constexpr float kMinCameraHeightM = 0.2f;
+constexpr float kMaxCameraHeightM = 3.5f;
+constexpr float kMaxTiltCos = 0.94f;  // normals within about 20 degrees of the prior
+constexpr int kIterations = 80;
+constexpr int kMinSupport = 150;           // sampled points on a trusted floor
+constexpr float kMinSupportShare = 0.04f;  // of the sampled points with a reading
+constexpr float kLowerPlaneShare = 0.4f;   // a lower plane this well supported is the floor
+constexpr float kLowerPlaneGapM = 0.15f;
+
+// Two unit vectors perpendicular to n and to each other.
+void Perpendiculars(Vec3 n, Vec3& a, Vec3& b) {
+  const Vec3 helper = std::fabs(n.x) < 0.9f ? Vec3{1.0f, 0.0f, 0.0f} : Vec3{0.0f, 0.0f, 1.0f};
+  a = Normalize(Cross(helper, n));
+  b = Cross(n, a);
+}
+
+// Solves the 3 x 3 system m x = r by Cramer's rule; false when it is singular.
+bool Solve3(const std::array<double, 9>& m, const std::array<double, 3>& r,
+            std::array<double, 3>& x) {
+  auto det = [](const std::array<double, 9>& a) {
+    return a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
+           a[2] * (a[3] * a[7] - a[4] * a[6]);
+  };
+  const double d = det(m);
+  if (!(std::fabs(d) > 1e-12)) return false;
+  for (int c = 0; c < 3; ++c) {
+    std::array<double, 9> mc = m;
+    for (int row = 0; row < 3; ++row) mc[row * 3 + c] = r[row];
+    x[c] = det(mc) / d;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FloorFit::Reset() {
+  m_last.reset();
+}
+
+int FloorFit::Support(Vec3 normal, float offset) const {
+  int support = 0;
+  for (const Vec3& p : m_samples) {
+    support += std::fabs(Dot(normal, p) + offset) < kInlierM ? 1 : 0;
+  }
+  return support;
+}
+
+// A least-squares fit of the plane's supporting points, as heights over the plane's own two
+// axes; with the normal fixed only the offset moves.
+bool FloorFit::Refine(Candidate& plane, bool normalFixed) const {
+  Vec3 a;
+  Vec3 b;
+  Perpendiculars(plane.normal, a, b);
+  std::array<double, 9> m{};
+  std::array<double, 3> r{};
+  double heightSum = 0.0;
+  int count = 0;
+  for (const Vec3& p : m_samples) {
+    const float h = Dot(plane.normal, p) + plane.offset;
+    if (std::fabs(h) >= kInlierM) continue;
+    const double pa = Dot(a, p);
+    const double pb = Dot(b, p);
+    m[0] += pa * pa;
+    m[1] += pa * pb;
+    m[2] += pa;
+    m[4] += pb * pb;
+    m[5] += pb;
+    m[8] += 1.0;
+    r[0] += pa * h;
+    r[1] += pb * h;
+    r[2] += h;
+    heightSum += h;
+    ++count;
+  }
+  if (count < 3) return false;
+  if (normalFixed) {
+    plane.offset -= static_cast<float>(heightSum / count);
+  } else {
+    m[3] = m[1];
+    m[6] = m[2];
+    m[7] = m[5];
+    std::array<double, 3> x{};
+    if (!Solve3(m, r, x)) return false;
+    // h = x0 a + x1 b + x2 over the plane: the new plane is h - x0 a - x1 b - x2 = 0.
+    const Vec3 raw = plane.normal - a * static_cast<float>(x[0]) - b * static_cast<float>(x[1]);
+    const float length = Length(raw);
+    plane.normal = raw * (1.0f / length);
+    plane.offset = (plane.offset - static_cast<float>(x[2])) / length;
+  }
+  plane.support = Support(plane.normal, plane.offset);
+  return true;
+}
+
+std::optional<FloorFit::Candidate> FloorFit::Search(Vec3 upPrior, bool normalFixed) {
+  const auto count = static_cast<std::uint32_t>(m_samples.size());
+  if (count < 3) return std::nullopt;
+  auto next = [this, count] {
+    m_random ^= m_random << 13;
+    m_random ^= m_random >> 17;
+    m_random ^= m_random << 5;
+    return m_samples[m_random % count];
+  };
+  std::array<Candidate, kIterations> candidates{};
+  int found = 0;
+  int best = 0;
+  for (int i = 0; i < kIterations; ++i) {
+    const Vec3 p0 = next();
+    Vec3 normal = upPrior;
+    if (!normalFixed) {
+      normal = Normalize(Cross(next() - p0, next() - p0));
+      if (Dot(normal, upPrior) < 0.0f) normal = normal * -1.0f;
+      if (Dot(normal, upPrior) < kMaxTiltCos) continue;
+    }
+    const float offset = -Dot(normal, p0);
+    if (offset < kMinCameraHeightM || offset > kMaxCameraHeightM) continue;
+    const int support = Support(normal, offset);
+    candidates[found++] = {normal, offset, support};
+    best = std::max(best, support);
+  }
+  const Candidate* chosen = nullptr;
+  for (int i = 0; i < found; ++i) {
+    const Candidate& c = candidates[i];
+    if (c.support < kLowerPlaneShare * static_cast<float>(best)) continue;
+    if (chosen == nullptr || c.offset > chosen->offset + kLowerPlaneGapM ||
+        (c.offset > chosen->offset - kLowerPlaneGapM && c.support > chosen->support)) {
+      chosen = &c;
+    }
+  }
+  if (chosen == nullptr) return std::nullopt;
+  return *chosen;
+}
+
+FloorPlane FloorFit::Fit(const DepthGrid& grid, const std::optional<Vec3>& gravity) {
+  m_samples.clear();
+  for (int row = kSampleStep / 2; row < grid.height; row += kSampleStep) {
+    for (int column = kSampleStep / 2; column < grid.width; column += kSampleStep) {
+      const Vec3 p = grid.point[static_cast<std::size_t>(row) * grid.width + column];
+      if (p.z != 0.0f) m_samples.push_back(p);
+    }
+  }
+  const bool normalFixed = gravity.has_value();
+  const Vec3 upPrior = gravity ? *gravity * -1.0f : Vec3{0.0f, 1.0f, 0.0f};
+  const int needed = std::max(
+      kMinSupport, static_cast<int>(kMinSupportShare * static_cast<float>(m_samples.size())));
+
+  std::optional<Candidate> plane;
+  if (m_last && (!normalFixed || Dot(m_last->normal, upPrior) > 0.9999f)) {
+    Candidate kept = *m_last;
+    kept.support = Support(kept.normal, kept.offset);
+    if (kept.support >= needed) plane = kept;
+  }
+  if (!plane) plane = Search(upPrior, normalFixed);
+  for (int pass = 0; plane && pass < 2; ++pass) {
+    if (!Refine(*plane, normalFixed)) plane.reset();
+  }
+  FloorPlane out;
+  if (!plane || plane->support < needed || Dot(plane->normal, upPrior) < kMaxTiltCos ||
+      plane->offset < kMinCameraHeightM || plane->offset > kMaxCameraHeightM) {
+    m_last.reset();
+    return out;
+  }
+  m_last = plane;
+  out.normal = {plane->normal.x, plane->normal.y, plane->normal.z};
+  out.offset = plane->offset;
+  out.trusted = true;
+  return out;
+}
+
+}  // namespace bodytrack

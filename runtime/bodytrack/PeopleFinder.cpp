@@ -1,0 +1,313 @@
+#include "runtime/bodytrack/PeopleFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace bodytrack {
+
+namespace {
+
+constexpr std::int32_t kUnvisited = -2;
+constexpr int kMaxComponents = 4096;
+constexpr int kMaxJoinable = 256;
+
+// Foreground lies below the tallest head.
+constexpr float kCeilingM = 2.4f;
+
+// Components smaller than this (m^2) are specks of noise.
+constexpr float kSpeckAreaM2 = 0.003f;
+// Components this close join: laterally, in height, and in distance.
+constexpr float kJoinLateralGapM = 0.15f;
+constexpr float kJoinHeightGapM = 0.35f;
+constexpr float kJoinDistanceM = 0.5f;
+
+// Heads in a group's top profile.
+constexpr float kBinM = 0.04f;
+constexpr int kMaxBins = 64;
+constexpr int kPeakReachBins = 4;   // a head is the highest point within 16 cm
+constexpr float kHeadDipM = 0.15f;  // between two heads the top drops this far
+constexpr float kMinHeadSpacingM = 0.3f;
+constexpr float kMinHeadWidthM = 0.1f;  // measured 10 cm below its top
+constexpr float kMinSplitWidthM = 0.45f;
+
+// Human size.
+constexpr float kMinTopM = 1.0f;
+constexpr float kMaxTopM = 2.3f;
+constexpr float kMinExtentM = 0.5f;
+constexpr float kMaxLowestM = 0.7f;
+constexpr float kMinAreaM2 = 0.06f;
+constexpr float kMaxAreaM2 = 3.0f;
+constexpr float kMinWidthM = 0.12f;
+constexpr float kMaxWidthM = 2.2f;
+constexpr float kMaxDepthExtentM = 1.2f;
+constexpr float kTopBandM = 0.12f;
+constexpr float kMaxTopBandWidthM = 0.4f;
+
+}  // namespace
+
+void CellStats::Add(const DepthGrid& grid, int cell, float cellArea) {
+  const float h = grid.aboveFloor[cell];
+  const float l = grid.lateral[cell];
+  const float d = grid.distance[cell];
+  const int row = cell / grid.width;
+  ++cells;
+  area += cellArea;
+  minHeight = std::min(minHeight, h);
+  maxHeight = std::max(maxHeight, h);
+  minLateral = std::min(minLateral, l);
+  maxLateral = std::max(maxLateral, l);
+  minDistance = std::min(minDistance, d);
+  maxDistance = std::max(maxDistance, d);
+  lateralSum += l;
+  distanceSum += d;
+  topRow = std::min(topRow, row);
+  bottomRow = std::max(bottomRow, row);
+}
+
+void CellStats::Add(const CellStats& o) {
+  cells += o.cells;
+  area += o.area;
+  minHeight = std::min(minHeight, o.minHeight);
+  maxHeight = std::max(maxHeight, o.maxHeight);
+  minLateral = std::min(minLateral, o.minLateral);
+  maxLateral = std::max(maxLateral, o.maxLateral);
+  minDistance = std::min(minDistance, o.minDistance);
+  maxDistance = std::max(maxDistance, o.maxDistance);
+  lateralSum += o.lateralSum;
+  distanceSum += o.distanceSum;
+  topRow = std::min(topRow, o.topRow);
+  bottomRow = std::max(bottomRow, o.bottomRow);
+}
+
+void PeopleFinder::Resize(int cells) {
+  m_component.assign(static_cast<std::size_t>(cells), kNone);
+  m_queue.assign(static_cast<std::size_t>(cells), 0);
+  m_cellPerson.assign(static_cast<std::size_t>(cells), kNone);
+  m_components.reserve(kMaxComponents);
+  m_parent.reserve(kMaxComponents);
+  m_groupOf.reserve(kMaxComponents);
+  m_joinable.reserve(kMaxJoinable);
+  m_groups.reserve(kMaxJoinable);
+  m_parts.reserve(kMaxJoinable * 5);
+  m_topBandMin.reserve(kMaxJoinable * 5);
+  m_topBandMax.reserve(kMaxJoinable * 5);
+  m_partPerson.reserve(kMaxJoinable * 5);
+  m_profile.reserve(kMaxBins);
+  m_peopleFound = 0;
+}
+
+void PeopleFinder::Find(const DepthGrid& grid, const BackgroundModel& background,
+                        float cellAreaAt1m) {
+  Label(grid, background, cellAreaAt1m);
+  JoinNearComponents();
+  SplitByHeads(grid);
+  MeasureParts(grid, cellAreaAt1m);
+}
+
+void PeopleFinder::Label(const DepthGrid& grid, const BackgroundModel& background,
+                         float cellAreaAt1m) {
+  const int cells = grid.Cells();
+  for (int i = 0; i < cells; ++i) {
+    const float z = grid.point[i].z;
+    const float h = grid.aboveFloor[i];
+    const bool candidate =
+        z != 0.0f && h > kFloorClearanceM && h < kCeilingM && background.Foreground(i, z);
+    m_component[i] = candidate ? kUnvisited : kNone;
+  }
+  m_components.clear();
+  const int width = grid.width;
+  for (int seed = 0; seed < cells; ++seed) {
+    if (m_component[seed] != kUnvisited) continue;
+    if (static_cast<int>(m_components.size()) >= kMaxComponents) {
+      m_component[seed] = kNone;
+      continue;
+    }
+    const auto id = static_cast<std::int32_t>(m_components.size());
+    m_components.emplace_back();
+    CellStats& stats = m_components.back();
+    int head = 0;
+    int tail = 0;
+    m_component[seed] = id;
+    m_queue[tail++] = seed;
+    while (head < tail) {
+      const int cell = m_queue[head++];
+      const float z = grid.point[cell].z;
+      stats.Add(grid, cell, cellAreaAt1m * z * z);
+      const float tolerance = SurfaceTolerance(z);
+      const int column = cell % width;
+      auto visit = [&](int next) {
+        if (m_component[next] == kUnvisited && std::fabs(grid.point[next].z - z) < tolerance) {
+          m_component[next] = id;
+          m_queue[tail++] = next;
+        }
+      };
+      if (column > 0) visit(cell - 1);
+      if (column + 1 < width) visit(cell + 1);
+      if (cell >= width) visit(cell - width);
+      if (cell + width < cells) visit(cell + width);
+    }
+  }
+}
+
+int PeopleFinder::Root(int component) {
+  while (m_parent[component] != component) {
+    m_parent[component] = m_parent[m_parent[component]];
+    component = m_parent[component];
+  }
+  return component;
+}
+
+void PeopleFinder::JoinNearComponents() {
+  const auto count = static_cast<int>(m_components.size());
+  m_parent.resize(count);
+  m_groupOf.assign(count, kNone);
+  m_joinable.clear();
+  for (int c = 0; c < count; ++c) {
+    m_parent[c] = c;
+    if (m_components[c].area >= kSpeckAreaM2 && static_cast<int>(m_joinable.size()) < kMaxJoinable)
+      m_joinable.push_back(c);
+  }
+  for (std::size_t i = 0; i < m_joinable.size(); ++i) {
+    const CellStats& a = m_components[m_joinable[i]];
+    for (std::size_t j = i + 1; j < m_joinable.size(); ++j) {
+      const CellStats& b = m_components[m_joinable[j]];
+      const float lateralGap = std::max(a.minLateral - b.maxLateral, b.minLateral - a.maxLateral);
+      const float heightGap = std::max(a.minHeight - b.maxHeight, b.minHeight - a.maxHeight);
+      if (lateralGap < kJoinLateralGapM && heightGap < kJoinHeightGapM &&
+          std::fabs(a.MeanDistance() - b.MeanDistance()) < kJoinDistanceM) {
+        m_parent[Root(m_joinable[i])] = Root(m_joinable[j]);
+      }
+    }
+  }
+  m_groups.clear();
+  for (const std::int32_t c : m_joinable) {
+    const int root = Root(c);
+    if (m_groupOf[root] == kNone) {
+      m_groupOf[root] = static_cast<std::int32_t>(m_groups.size());
+      m_groups.emplace_back();
+    }
+    m_groups[m_groupOf[root]].stats.Add(m_components[c]);
+  }
+  for (const std::int32_t c : m_joinable) m_groupOf[c] = m_groupOf[Root(c)];
+}
+
+bool PeopleFinder::PlausiblePerson(const CellStats& s) const {
+  return s.maxHeight >= kMinTopM && s.maxHeight <= kMaxTopM && s.area >= kMinAreaM2 &&
+         s.Width() <= kMaxWidthM + kBinM;
+}
+
+// Splits groups whose top profile (the highest cell per 4 cm of lateral place) shows more
+// than one head: peaks that are the highest point within 16 cm, at least a head wide, with
+// the top dropping by kHeadDipM between neighbouring heads.
+void PeopleFinder::SplitByHeads(const DepthGrid& grid) {
+  for (Group& group : m_groups) {
+    group.cuts = 0;
+    const CellStats& s = group.stats;
+    if (!PlausiblePerson(s) || s.Width() < kMinSplitWidthM) continue;
+    const int bins = std::min(kMaxBins, static_cast<int>(s.Width() / kBinM) + 1);
+    m_profile.assign(bins, -1.0f);
+    const auto groupIndex = static_cast<std::int32_t>(&group - m_groups.data());
+    const int cells = grid.Cells();
+    for (int i = 0; i < cells; ++i) {
+      const std::int32_t c = m_component[i];
+      if (c < 0 || m_groupOf[c] != groupIndex) continue;
+      const int bin =
+          std::clamp(static_cast<int>((grid.lateral[i] - s.minLateral) / kBinM), 0, bins - 1);
+      m_profile[bin] = std::max(m_profile[bin], grid.aboveFloor[i]);
+    }
+    auto isHead = [&](int b) {
+      const float top = m_profile[b];
+      if (top < kMinTopM) return false;
+      for (int k = std::max(0, b - kPeakReachBins); k <= std::min(bins - 1, b + kPeakReachBins);
+           ++k) {
+        if (m_profile[k] > top || (k < b && m_profile[k] == top)) return false;
+      }
+      int wide = 1;
+      for (int k = b - 1; k >= 0 && m_profile[k] > top - 0.1f; --k) ++wide;
+      for (int k = b + 1; k < bins && m_profile[k] > top - 0.1f; ++k) ++wide;
+      return static_cast<float>(wide) * kBinM >= kMinHeadWidthM;
+    };
+    int current = -1;
+    for (int b = 0; b < bins; ++b) {
+      if (!isHead(b)) continue;
+      if (current < 0) {
+        current = b;
+        continue;
+      }
+      int dipBin = current + 1;
+      for (int k = current + 1; k < b; ++k) {
+        if (m_profile[k] < m_profile[dipBin]) dipBin = k;
+      }
+      const float lower = std::min(m_profile[current], m_profile[b]);
+      const bool apart = static_cast<float>(b - current) * kBinM >= kMinHeadSpacingM &&
+                         lower - m_profile[dipBin] >= kHeadDipM;
+      if (apart && group.cuts < static_cast<int>(group.cutAt.size())) {
+        group.cutAt[group.cuts++] = s.minLateral + (static_cast<float>(dipBin) + 0.5f) * kBinM;
+        current = b;
+      } else if (m_profile[b] > m_profile[current]) {
+        current = b;
+      }
+    }
+  }
+  int parts = 0;
+  for (Group& group : m_groups) {
+    group.firstPart = parts;
+    parts += group.cuts + 1;
+  }
+  m_parts.assign(parts, CellStats{});
+}
+
+int PeopleFinder::PartOf(const DepthGrid& grid, int cell) const {
+  const std::int32_t c = m_component[cell];
+  if (c < 0) return kNone;
+  const std::int32_t g = m_groupOf[c];
+  if (g == kNone) return kNone;
+  const Group& group = m_groups[g];
+  int part = group.firstPart;
+  for (int k = 0; k < group.cuts; ++k) part += grid.lateral[cell] >= group.cutAt[k] ? 1 : 0;
+  return part;
+}
+
+void PeopleFinder::MeasureParts(const DepthGrid& grid, float cellAreaAt1m) {
+  const int cells = grid.Cells();
+  for (int i = 0; i < cells; ++i) {
+    const int part = PartOf(grid, i);
+    m_cellPerson[i] = static_cast<std::int16_t>(part);
+    if (part != kNone) {
+      const float z = grid.point[i].z;
+      m_parts[part].Add(grid, i, cellAreaAt1m * z * z);
+    }
+  }
+  const auto parts = m_parts.size();
+  m_topBandMin.assign(parts, 1e9f);
+  m_topBandMax.assign(parts, -1e9f);
+  for (int i = 0; i < cells; ++i) {
+    const int part = m_cellPerson[i];
+    if (part == kNone || grid.aboveFloor[i] < m_parts[part].maxHeight - kTopBandM) continue;
+    m_topBandMin[part] = std::min(m_topBandMin[part], grid.lateral[i]);
+    m_topBandMax[part] = std::max(m_topBandMax[part], grid.lateral[i]);
+  }
+  m_partPerson.assign(parts, kNone);
+  m_peopleFound = 0;
+  for (std::size_t p = 0; p < parts && m_peopleFound < kMaxPeople; ++p) {
+    const CellStats& s = m_parts[p];
+    const bool topCut = s.topRow <= 1;
+    const bool bottomCut = s.bottomRow >= grid.height - 2;
+    const bool human = s.cells > 0 && s.maxHeight >= kMinTopM && s.maxHeight <= kMaxTopM &&
+                       s.maxHeight - s.minHeight >= kMinExtentM &&
+                       (s.minHeight <= kMaxLowestM || bottomCut) && s.area >= kMinAreaM2 &&
+                       s.area <= kMaxAreaM2 && s.Width() >= kMinWidthM && s.Width() <= kMaxWidthM &&
+                       s.maxDistance - s.minDistance <= kMaxDepthExtentM &&
+                       (topCut || m_topBandMax[p] - m_topBandMin[p] <= kMaxTopBandWidthM);
+    if (!human) continue;
+    m_partPerson[p] = static_cast<std::int16_t>(m_peopleFound);
+    m_people[m_peopleFound++] = s;
+  }
+  for (int i = 0; i < cells; ++i) {
+    const int part = m_cellPerson[i];
+    if (part != kNone) m_cellPerson[i] = m_partPerson[part];
+  }
+}
+
+}  // namespace bodytrack

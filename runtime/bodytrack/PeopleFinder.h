@@ -1,0 +1,95 @@
+// Finds the people of one frame on the processing grid:
+// 1. foreground cells: a reading above the floor, below head height, in front of the
+//    background (or where no background is known yet);
+// 2. components: neighbouring cells whose depths differ by less than the surface tolerance;
+// 3. groups: components close to each other in 3-D (a head cut off from its body by a hole in
+//    the depth, an arm cut off from the torso) are joined;
+// 4. heads: a group whose top has two heads (peaks with a clear dip between them, each as
+//    wide as a head) is split between them, so two people standing close are two people;
+// 5. a part is a person when it has human size: top 1.0 to 2.3 m above the floor, reaching
+//    down to the floor (or out of the picture), a surface area, width and depth of a body,
+//    and a narrow top (a head, not the back of a chair) unless the top is out of the picture.
+// Storage is kept between frames: nothing is allocated once the first frames have been seen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/bodytrack/BackgroundModel.h"
+#include "runtime/bodytrack/BodyTracker.h"
+#include "runtime/bodytrack/DepthGrid.h"
+
+namespace bodytrack {
+
+// Measurements of a set of grid cells, in floor axes.
+struct CellStats {
+  int cells = 0;
+  float area = 0.0f;  // surface facing the sensor, m^2
+  float minHeight = 1e9f;
+  float maxHeight = -1e9f;
+  float minLateral = 1e9f;
+  float maxLateral = -1e9f;
+  float minDistance = 1e9f;
+  float maxDistance = -1e9f;
+  double lateralSum = 0.0;
+  double distanceSum = 0.0;
+  int topRow = 1 << 30;
+  int bottomRow = -1;
+
+  void Add(const DepthGrid& grid, int cell, float cellArea);
+  void Add(const CellStats& other);
+  float Width() const { return maxLateral - minLateral; }
+  float MeanLateral() const { return cells > 0 ? static_cast<float>(lateralSum / cells) : 0.0f; }
+  float MeanDistance() const { return cells > 0 ? static_cast<float>(distanceSum / cells) : 0.0f; }
+};
+
+class PeopleFinder {
+ public:
+  static constexpr int kNone = -1;
+  static constexpr int kMaxPeople = 16;
+
+  void Resize(int cells);
+
+  // Finds the people of a measured grid. `area` is the surface of one cell at 1 m (m^2).
+  void Find(const DepthGrid& grid, const BackgroundModel& background, float cellAreaAt1m);
+
+  int PeopleFound() const { return m_peopleFound; }
+  const CellStats& Person(int person) const { return m_people[person]; }
+  // Per cell the person found there (0..PeopleFound()-1) or kNone.
+  const std::vector<std::int16_t>& CellPerson() const { return m_cellPerson; }
+
+ private:
+  struct Group {
+    CellStats stats;
+    int firstPart = 0;
+    int cuts = 0;
+    std::array<float, 4> cutAt{};  // lateral places between heads, increasing
+  };
+
+  void Label(const DepthGrid& grid, const BackgroundModel& background, float cellAreaAt1m);
+  void JoinNearComponents();
+  void SplitByHeads(const DepthGrid& grid);
+  void MeasureParts(const DepthGrid& grid, float cellAreaAt1m);
+  int Root(int component);
+  int PartOf(const DepthGrid& grid, int cell) const;
+  bool PlausiblePerson(const CellStats& stats) const;
+
+  std::vector<std::int32_t> m_component;  // per cell; kNone or the component
+  std::vector<std::int32_t> m_queue;
+  std::vector<CellStats> m_components;
+  std::vector<std::int32_t> m_parent;    // joins of components
+  std::vector<std::int32_t> m_groupOf;   // per component its group, or kNone
+  std::vector<std::int32_t> m_joinable;  // components large enough to join
+  std::vector<Group> m_groups;
+  std::vector<float> m_profile;  // a group's highest cell per lateral bin
+  std::vector<CellStats> m_parts;
+  std::vector<float> m_topBandMin;  // per part, lateral extent of its top 12 cm
+  std::vector<float> m_topBandMax;
+  std::vector<std::int16_t> m_partPerson;
+  std::vector<std::int16_t> m_cellPerson;
+  std::array<CellStats, kMaxPeople> m_people{};
+  int m_peopleFound = 0;
+};
+
+}  // namespace bodytrack

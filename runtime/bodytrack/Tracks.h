@@ -1,0 +1,46 @@
+// Follows people from frame to frame in up to six skeleton slots. A person found is matched
+// to the nearest track (floor distance between centres, allowing more for tracks not seen for
+// a while); a part of a followed person cut off from the rest by someone in front joins that
+// person's track; anyone else gets a new track in the lowest free slot and a tracking id never
+// used before in the session. A track not seen for kHoldMs ends; seen again before that, the
+// person gets back their id and slot. The two nearest people are fully tracked (skeletons),
+// and keep that while they stay in view; the others are followed by position only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "runtime/NuiTypes.h"
+#include "runtime/bodytrack/PeopleFinder.h"
+
+namespace bodytrack {
+
+struct Track {
+  bool active = false;
+  bool seen = false;  // in the last frame
+  bool full = false;  // fully tracked (skeleton), else position only
+  std::uint32_t id = 0;
+  float lateral = 0.0f;
+  float distance = 0.0f;
+  std::int64_t lastSeenMs = 0;
+};
+
+class Tracks {
+ public:
+  static constexpr std::int64_t kHoldMs = 1000;
+  static constexpr int kSlots = runtime::NUI_SKELETON_COUNT;
+
+  // Assigns the people the finder found to slots: slotOfPerson[p] is a slot or -1.
+  void Assign(const PeopleFinder& finder, std::int64_t nowMs,
+              std::array<std::int8_t, PeopleFinder::kMaxPeople>& slotOfPerson);
+
+  const Track& Slot(int slot) const { return m_tracks[slot]; }
+
+ private:
+  void ChooseFullyTracked();
+
+  std::array<Track, kSlots> m_tracks{};
+  std::uint32_t m_lastId = 0;
+};
+
+}  // namespace bodytrack
