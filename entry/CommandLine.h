@@ -10,12 +10,17 @@
 
 namespace entry {
 
+// The scene's ground truth, or the dlib tracker over the colour pictures.
+enum class FaceTracker { kTruth, kDlib };
+
 struct Options {
   enum class Source { kSensor, kDemo, kScene };
   Source source = Source::kSensor;
   std::string sceneFile;
   // Where a simulated scene's player indices and skeletons come from.
   sim::Tracking tracking = sim::Tracking::kTruth;
+  // Where a simulated scene's faces come from.
+  FaceTracker faceTracker = FaceTracker::kTruth;
 
   // Headless run writing the picture after `frames` pictures to this PNG; empty: a window.
   std::string snapshotPath;

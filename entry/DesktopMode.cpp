@@ -19,8 +19,8 @@ int RunDesktop(int& argc, char** argv, const Options& options,
     return 2;
   }
   // The provider outlives the host and the dialog: it owns what the dialog holds.
-  const std::unique_ptr<runtime::NuiRuntime> provider =
-      MakeProvider(scene, sim::SimRuntime::Timing::kRealTime, options.tracking);
+  const std::unique_ptr<runtime::NuiRuntime> provider = MakeProvider(
+      scene, sim::SimRuntime::Timing::kRealTime, options.tracking, options.faceTracker);
   platform::qt::DesktopHost host(argc, argv);
   CMeziroApp app;
   app.InitInstance(host.GetShell(), host.GetCanvas(), clock, *provider, log.get());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "entry/CommandLine.h"
 #include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
 #include "runtime/sim/SimRuntime.h"
@@ -13,9 +14,10 @@
 namespace entry {
 
 // The provider must outlive the dialog that uses it: the dialog holds its objects.
-// `tracking` applies to a simulated scene.
+// `tracking` and `faceTracker` apply to a simulated scene.
 std::unique_ptr<runtime::NuiRuntime> MakeProvider(const std::optional<sim::Scene>& scene,
                                                   sim::SimRuntime::Timing timing,
-                                                  sim::Tracking tracking = sim::Tracking::kTruth);
+                                                  sim::Tracking tracking = sim::Tracking::kTruth,
+                                                  FaceTracker faceTracker = FaceTracker::kTruth);
 
 }  // namespace entry

@@ -44,7 +44,7 @@ int PassLimit(int frames) {
 int RunSnapshot(const Options& options, const std::optional<sim::Scene>& scene,
                 const std::string& moduleDirectory) {
   const std::unique_ptr<runtime::NuiRuntime> provider =
-      MakeProvider(scene, sim::SimRuntime::Timing::kManual, options.tracking);
+      MakeProvider(scene, sim::SimRuntime::Timing::kManual, options.tracking, options.faceTracker);
   // A simulated sensor follows the stepped clock; the attached sensor has its own time.
   SteppedClock clock(dynamic_cast<sim::SimRuntime*>(provider.get()));
 

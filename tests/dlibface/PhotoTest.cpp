@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TrackerRig.h"
+#include "support/DataDir.h"
 
 namespace dlibfacetest {
 namespace {
@@ -25,7 +26,7 @@ constexpr float kMirrorTolerancePx = 2.0f;
 class PhotoTest : public testing::TestWithParam<MarkedPhoto> {
  protected:
   void SetUp() override {
-    const std::filesystem::path file = DataDir() / GetParam().file;
+    const std::filesystem::path file = testsupport::DataDir() / GetParam().file;
     if (!std::filesystem::exists(file)) {
       GTEST_SKIP() << file << " is absent (set VANTOLU_DATA_DIR to the shared data folder)";
     }

@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "entry/PngFile.h"
 #include "runtime/dlibface/DlibFaceTracking.h"
 #include "runtime/dlibface/FacePhotoLoader.h"
 
 namespace dlibfacetest {
 
 using namespace runtime;
-
-std::filesystem::path DataDir() {
-  const char* dir = std::getenv("VANTOLU_DATA_DIR");
-  return dir != nullptr && dir[0] != '\0' ? dir : VANTOLU_DEFAULT_DATA_DIR;
-}
 
 Picture Picture::Blank(int width, int height, std::uint8_t grey) {
   Picture picture{width, height, std::vector<std::uint8_t>(width * height * 4, grey)};
@@ -30,6 +24,21 @@ Picture Picture::FromPhotoFile(const std::filesystem::path& file) {
     picture.bgrx[4 * i + 2] = photo.pixels[i].r;
   }
   return picture;
+}
+
+Picture Picture::FromSimulatedColour(const std::vector<std::uint8_t>& bgrx) {
+  return {640, 480, bgrx};
+}
+
+bool Picture::WritePng(const std::string& path) const {
+  std::vector<std::uint8_t> rgba(bgrx.size());
+  for (std::size_t i = 0; i < bgrx.size(); i += 4) {
+    rgba[i] = bgrx[i + 2];
+    rgba[i + 1] = bgrx[i + 1];
+    rgba[i + 2] = bgrx[i];
+    rgba[i + 3] = 255;
+  }
+  return entry::WriteRgbPng(path, width, height, rgba);
 }
 
 Picture Picture::Mirrored() const {

@@ -15,10 +15,6 @@
 
 namespace dlibfacetest {
 
-// The folder of real data: VANTOLU_DATA_DIR when set, else ../shared/data beside the
-// repository.
-std::filesystem::path DataDir();
-
 // A colour picture, 4 bytes per pixel: blue, green, red, unused.
 struct Picture {
   int width = 0;
@@ -26,11 +22,15 @@ struct Picture {
   std::vector<std::uint8_t> bgrx;
 
   static Picture Blank(int width, int height, std::uint8_t grey);
+  // A copy of 640 x 480 colour pixels of the simulator.
+  static Picture FromSimulatedColour(const std::vector<std::uint8_t>& bgrx);
   // The photo in the file, decoded; throws std::exception when unreadable.
   static Picture FromPhotoFile(const std::filesystem::path& file);
   Picture Mirrored() const;
   // Turned 90 degrees clockwise.
   Picture Turned() const;
+  // Writes the picture as a PNG file (for looking at); false on failure.
+  bool WritePng(const std::string& path) const;
 };
 
 class TrackerRig {
