@@ -83,6 +83,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         return Error("--tracking needs truth or depth");
       }
       options.tracking = text == "depth" ? sim::Tracking::kDepth : sim::Tracking::kTruth;
+    } else if (option == "--face-tracker") {
+      if (!value(text) || (text != "truth" && text != "dlib")) {
+        return Error("--face-tracker needs truth or dlib");
+      }
+      options.faceTracker = text == "dlib" ? FaceTracker::kDlib : FaceTracker::kTruth;
     } else if (option == "--snapshot") {
       if (!value(options.snapshotPath) || options.snapshotPath.empty()) {
         return Error("--snapshot needs a PNG file");
@@ -136,6 +141,8 @@ std::string UsageText() {
          "                       DIR must be new or empty\n"
          "  --tracking truth|depth  people in simulated frames: from the scene (default) or\n"
          "                       found in the depth frames, as with a real sensor\n"
+         "  --face-tracker truth|dlib  faces in simulated frames: from the scene (default) or\n"
+         "                       found in the colour pictures with dlib, as with a real sensor\n"
          "\n"
          "Headless snapshot (no display needed):\n"
          "  --snapshot FILE.png  draw without a window and write the picture to FILE.png\n"

@@ -11,6 +11,9 @@
 
 namespace entry {
 
+// The scene's ground truth, or the dlib tracker over the colour pictures.
+enum class FaceTracker { kTruth, kDlib };
+
 struct Options {
   enum class Source { kSensor, kDemo, kScene, kReplay };
   Source source = Source::kSensor;
@@ -22,6 +25,8 @@ struct Options {
   std::string recordFolder;
   // Where a simulated scene's player indices and skeletons come from.
   sim::Tracking tracking = sim::Tracking::kTruth;
+  // Where a simulated scene's faces come from.
+  FaceTracker faceTracker = FaceTracker::kTruth;
 
   // Headless run writing the picture after `frames` pictures to this PNG; empty: a window.
   std::string snapshotPath;

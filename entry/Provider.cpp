@@ -1,5 +1,6 @@
 #include "entry/Provider.h"
 
+#include "runtime/dlibface/DlibFaceTracking.h"
 #include "runtime/freenect/FreenectRuntime.h"
 #include "runtime/sim/SimRuntime.h"
 
@@ -9,11 +10,15 @@ std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
                                                   const std::optional<sim::Scene>& scene,
                                                   Timing timing, platform::Clock& clock) {
   if (scene) {
-    return std::make_unique<sim::SimRuntime>(*scene,
-                                             timing == Timing::kRealTime
-                                                 ? sim::SimRuntime::Timing::kRealTime
-                                                 : sim::SimRuntime::Timing::kManual,
-                                             options.tracking);
+    auto simulated = std::make_unique<sim::SimRuntime>(*scene,
+                                                       timing == Timing::kRealTime
+                                                           ? sim::SimRuntime::Timing::kRealTime
+                                                           : sim::SimRuntime::Timing::kManual,
+                                                       options.tracking);
+    if (options.faceTracker == FaceTracker::kDlib) {
+      simulated->UsePictureFaceTracker(dlibface::CreateFaceTracker, dlibface::CreateImage);
+    }
+    return simulated;
   }
   if (options.source == Options::Source::kReplay) {
     return freenect::FreenectRuntime::ForRecording(options.replayFolder, options.loop,

@@ -11,6 +11,7 @@
 #include "entry/DesktopMode.h"
 #include "entry/SnapshotMode.h"
 #include "platform/ModuleDirectory.h"
+#include "runtime/dlibface/FacePhotoLoader.h"
 #include "runtime/freenect/RecordingFormat.h"
 #include "runtime/sim/DemoScene.h"
 #include "runtime/sim/SceneJson.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   } else if (options.source == entry::Options::Source::kScene) {
     try {
       scene = sim::LoadSceneFile(options.sceneFile);
+      sim::LoadFacePhotos(*scene, dlibface::LoadFacePhoto);
     } catch (const sim::SceneError& error) {
       std::fprintf(stderr, "vantolu: %s\n", error.what());
       return 2;

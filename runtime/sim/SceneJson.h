@@ -15,7 +15,9 @@
 //         },
 //         "path": [                    at least one key, times strictly increasing
 //           {"t": 0, "x": -3.0, "z": 3.85, "facing": 90}
-//         ]                            t seconds; x, z metres; facing degrees (0 = at the sensor)
+//         ],                           t seconds; x, z metres; facing degrees (0 = at the sensor)
+//         "face_photo": "hopper.jpg"   optional: a frontal photograph worn as the face (JPEG or
+//                                      PNG; relative to the scene file; see FacePhoto.h)
 //       }
 //     ]
 //   }
