@@ -135,8 +135,9 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockAndStayPutWhileHeld) {
                                               640 * 480, points.data()),
             S_OK);
   // The colour camera's centre lies about 25 rows below the depth camera's (cy 267 vs 243),
-  // so the colour picture's middle sees about 35 nominal rows higher.
-  EXPECT_NEAR(points[centre].x, 320, 15);
+  // so the colour picture's middle sees about 35 nominal rows higher; the 2 cm between the
+  // cameras moves it about 15 columns right at this wall's 0.7 m.
+  EXPECT_NEAR(points[centre].x, 335, 15);
   EXPECT_NEAR(points[centre].y, 205, 15);
   EXPECT_NEAR(points[centre].depth, pixels[centre].depth, 2);
   // Pixels that are not a held extended texture's cannot be mapped.
