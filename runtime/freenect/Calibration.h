@@ -44,11 +44,13 @@ inline constexpr std::array<double, 9> kTypicalDepthToColourRotation{
 inline constexpr std::array<double, 3> kTypicalDepthToColourTranslation{0.01998524, -0.00074424,
                                                                         -0.01091674};
 
-// Accelerometer: counts per g of the raw tilt state. The reading is the gravity vector in the
-// depth camera's image axes (x right, y down, z forward): a level, still sensor reads
-// (0, +kCountsPerG, 0); pitched up by a (optical axis rising) it reads
-// (0, cos a, -sin a) * kCountsPerG; rolled by b (image turned clockwise as seen from behind
-// the sensor, its right side going down) it reads (sin b, cos b, 0) * kCountsPerG.
+// Accelerometer: counts per g of the raw tilt state. The reading is the gravity vector along
+// the accelerometer's axes: x right and y down as the image's, z BACKWARDS (out of the back
+// of the sensor). A level, still sensor reads (0, +kCountsPerG, 0); pitched up by a (optical
+// axis rising) it reads (0, cos a, sin a) * kCountsPerG; rolled by b (image turned clockwise
+// as seen from behind the sensor, its right side going down) it reads (sin b, cos b, 0) *
+// kCountsPerG. The real recordings agree: walk-depth, with the tilt motor at +13 degrees and
+// its ceiling showing the sensor pitched up about 10 degrees, reads (34, 802, 187).
 inline constexpr double kCountsPerG = 819.0;
 
 }  // namespace freenect

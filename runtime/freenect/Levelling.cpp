@@ -46,9 +46,10 @@ Rotation LevellingRotation(const std::array<double, 3>& down) {
 }
 
 bool GravityAverage::Add(const RawTiltState& state) {
+  // The accelerometer's z points backwards; the image's forwards.
   const std::array<double, 3> reading{state.accelerometerX / kCountsPerG,
                                       state.accelerometerY / kCountsPerG,
-                                      state.accelerometerZ / kCountsPerG};
+                                      -state.accelerometerZ / kCountsPerG};
   const double length = Length(reading);
   if (std::abs(length - 1.0) > kOneGTolerance) {
     return false;

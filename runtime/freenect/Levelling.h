@@ -1,5 +1,6 @@
-// Levelling from the accelerometer. The reading is gravity in the depth camera's image axes
-// (x right, y down, z forward; see Calibration.h). Readings are averaged while the sensor is
+// Levelling from the accelerometer. The reading is gravity along the accelerometer's axes
+// (see Calibration.h), turned here into the depth camera's image axes (x right, y down,
+// z forward). Readings are averaged while the sensor is
 // still; a reading that differs from the average by more than a small angle (the sensor was
 // moved, or the tilt motor turned) starts a new average, and readings far from one g (the
 // sensor is being shaken) are ignored.
@@ -33,7 +34,8 @@ class GravityAverage {
   // Adds one reading; true when the average changed.
   bool Add(const RawTiltState& state);
 
-  // The averaged down direction, unit length; empty before the first usable reading.
+  // The averaged down direction in image axes, unit length; empty before the first usable
+  // reading.
   std::optional<std::array<double, 3>> Down() const;
 
  private:

@@ -22,6 +22,9 @@ void ValidateScene(const Scene& scene) {
   Require(
       Finite(scene.sensorHeightCm) && scene.sensorHeightCm > 0.0 && scene.sensorHeightCm <= 500.0,
       "sensor height must be above 0 and at most 500 cm");
+  for (double tilt : {scene.sensorPitchDeg, scene.sensorRollDeg})
+    Require(Finite(tilt) && std::fabs(tilt) <= kMaxSensorTiltDeg,
+            "sensor pitch and roll must be between -30 and 30 degrees");
   Require(Finite(scene.durationS) && scene.durationS > 0.0, "duration must be positive");
   Require(scene.people.size() <= static_cast<std::size_t>(kMaxPeople),
           "a scene holds at most " + std::to_string(kMaxPeople) + " people");

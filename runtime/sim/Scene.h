@@ -61,17 +61,26 @@ struct Pose {
 
 inline constexpr int kMaxPeople = 6;
 
+// The largest tilt of the sensor either way, degrees.
+inline constexpr double kMaxSensorTiltDeg = 30.0;
+
 struct Scene {
   double sensorHeightCm = 75.5;  // sensor's optical axis above the floor
   bool noise = false;            // sensor-like depth noise
-  double durationS = 20.0;       // length of the scene
-  bool loop = true;              // after durationS the scene starts again
-  std::vector<Person> people;    // at most kMaxPeople
+  // How the sensor is mounted, for raw recordings (RawRenderer): the optical axis pitched up by
+  // sensorPitchDeg, the picture turned clockwise by sensorRollDeg as seen from behind the
+  // sensor. The runtime's frames show the levelled view whatever they are.
+  double sensorPitchDeg = 0.0;
+  double sensorRollDeg = 0.0;
+  double durationS = 20.0;     // length of the scene
+  bool loop = true;            // after durationS the scene starts again
+  std::vector<Person> people;  // at most kMaxPeople
 };
 
-// Throws SceneError when a value is out of range: sensor height not in (0, 500] cm, duration not
-// positive, more than kMaxPeople people, a height not in [50, 250] cm, an empty path, path times
-// not strictly increasing, or a value that is not finite.
+// Throws SceneError when a value is out of range: sensor height not in (0, 500] cm, a sensor
+// pitch or roll beyond kMaxSensorTiltDeg either way, duration not positive, more than kMaxPeople
+// people, a height not in [50, 250] cm, an empty path, path times not strictly increasing, or a
+// value that is not finite.
 void ValidateScene(const Scene& scene);
 
 // Scene time for a time since the start: wrapped into [0, durationS) when looping, else as is.

@@ -108,13 +108,17 @@ Scene ParseScene(std::string_view text) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // also numbers too large for a double
     throw SceneError(std::string("invalid JSON: ") + e.what());
   }
   const std::string where = "scene";
-  CheckKeys(root, where, {"sensor_height_cm", "noise", "duration_s", "loop", "people"});
+  CheckKeys(root, where,
+            {"sensor_height_cm", "sensor_pitch_deg", "sensor_roll_deg", "noise", "duration_s",
+             "loop", "people"});
   Scene scene;
   scene.sensorHeightCm = NumberOr(root, "sensor_height_cm", scene.sensorHeightCm, where);
+  scene.sensorPitchDeg = NumberOr(root, "sensor_pitch_deg", scene.sensorPitchDeg, where);
+  scene.sensorRollDeg = NumberOr(root, "sensor_roll_deg", scene.sensorRollDeg, where);
   scene.noise = BoolOr(root, "noise", scene.noise, where);
   scene.durationS = NumberOr(root, "duration_s", scene.durationS, where);
   scene.loop = BoolOr(root, "loop", scene.loop, where);

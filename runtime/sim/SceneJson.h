@@ -2,6 +2,8 @@
 //
 //   {
 //     "sensor_height_cm": 75.5,        optional, default 75.5
+//     "sensor_pitch_deg": 0,           optional, default 0; optical axis up, -30..30
+//     "sensor_roll_deg": 0,            optional, default 0; clockwise from behind, -30..30
 //     "noise": false,                  optional, default false
 //     "duration_s": 20,                optional, default 20
 //     "loop": true,                    optional, default true

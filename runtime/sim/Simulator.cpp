@@ -12,7 +12,7 @@
 #include "runtime/sim/FaceObservation.h"
 #include "runtime/sim/PersonShading.h"
 #include "runtime/sim/Room.h"
-#include "runtime/sim/ShapeRays.h"
+#include "runtime/sim/ShapeCasting.h"
 #include "runtime/sim/Skeletons.h"
 
 namespace sim {
@@ -96,38 +96,12 @@ PixelRect ScreenRect(const PinholeCamera& camera, Vec3 lo, Vec3 hi) {
   return r;
 }
 
-// A pixel whose z-buffer is nearer than the solid's nearest depth by more than this cannot be
-// reached by it, so its ray is not cast. The margin covers rounding in the ray parameter.
-constexpr float kCullMarginM = 0.001f;
-
-template <typename Rays>
-void CastRays(const PinholeCamera& camera, const Rays& rays, PixelRect rect, float nearestZ,
-              std::uint8_t ownerId, std::vector<float>& zBuffer, std::vector<std::uint8_t>& owner) {
-  const float cull = nearestZ - kCullMarginM;
-  for (int v = rect.y0; v < rect.y1; ++v) {
-    const std::size_t row = static_cast<std::size_t>(v) * kImageWidth;
-    for (int u = rect.x0; u < rect.x1; ++u) {
-      float& z = zBuffer[row + u];
-      if (z < cull) continue;
-      const float t = rays.Intersect(camera.RayDirection(u, v));
-      if (t > 0.0f && t < z) {
-        z = t;
-        owner[row + u] = ownerId;
-      }
-    }
-  }
-}
-
 // Casts one solid into a camera's z-buffer; returns the rectangle it was cast into.
 PixelRect CastShape(const PinholeCamera& camera, const Shape& shape, std::uint8_t ownerId,
                     std::vector<float>& zBuffer, std::vector<std::uint8_t>& owner) {
   const Vec3 lo = shape.BoxMin();
   const PixelRect rect = ScreenRect(camera, lo, shape.BoxMax());
-  if (shape.kind == Shape::Kind::Ellipsoid) {
-    CastRays(camera, EllipsoidRays(shape, camera.Origin()), rect, lo.z, ownerId, zBuffer, owner);
-  } else {
-    CastRays(camera, CapsuleRays(shape, camera.Origin()), rect, lo.z, ownerId, zBuffer, owner);
-  }
+  CastSolid(camera, shape, rect, lo.z, ownerId, zBuffer, owner);
   return rect;
 }
 

@@ -23,11 +23,12 @@ std::array<double, 3> Apply(const Rotation& r, const std::array<double, 3>& p) {
           r[6] * p[0] + r[7] * p[1] + r[8] * p[2]};
 }
 
+// The accelerometer's counts for a down direction in image axes (its z points backwards).
 RawTiltState Reading(double x, double y, double z) {
   RawTiltState state;
   state.accelerometerX = static_cast<std::int16_t>(std::lround(x * kCountsPerG));
   state.accelerometerY = static_cast<std::int16_t>(std::lround(y * kCountsPerG));
-  state.accelerometerZ = static_cast<std::int16_t>(std::lround(z * kCountsPerG));
+  state.accelerometerZ = static_cast<std::int16_t>(std::lround(-z * kCountsPerG));
   return state;
 }
 
@@ -111,6 +112,18 @@ INSTANTIATE_TEST_SUITE_P(PitchAndRoll, LevellingTest,
                          ::testing::Values(TiltCase{0, 0}, TiltCase{5, 0}, TiltCase{-5, 0},
                                            TiltCase{0, 3}, TiltCase{0, -3}, TiltCase{5, 3},
                                            TiltCase{-5, 3}, TiltCase{-27, 10}));
+
+TEST(GravityAverageTest, PitchedUpSensorReadsPositiveZ) {
+  // As Calibration.h documents: pitched up by 5 degrees reads (0, cos 5, +sin 5) * 819.
+  GravityAverage average;
+  RawTiltState state;
+  state.accelerometerY = 816;
+  state.accelerometerZ = 71;
+  ASSERT_TRUE(average.Add(state));
+  const Rotation r = LevellingRotation(*average.Down());
+  // A point 3 m along the optical axis is then 3 sin 5 = 26 cm above the sensor (y down).
+  EXPECT_NEAR(Apply(r, {0, 0, 3})[1], -0.261, 0.003);
+}
 
 TEST(GravityAverageTest, AveragesStillReadingsAndStartsAgainWhenTheSensorMoves) {
   GravityAverage average;
