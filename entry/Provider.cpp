@@ -20,11 +20,16 @@ std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
     }
     return simulated;
   }
+  std::optional<std::filesystem::path> recordTo;
+  if (!options.recordFolder.empty()) {
+    recordTo = options.recordFolder;
+  }
   if (options.source == Options::Source::kReplay) {
     return freenect::FreenectRuntime::ForRecording(options.replayFolder, options.loop,
-                                                   timing == Timing::kRealTime ? &clock : nullptr);
+                                                   timing == Timing::kRealTime ? &clock : nullptr,
+                                                   recordTo);
   }
-  return freenect::FreenectRuntime::ForAttachedSensor();
+  return freenect::FreenectRuntime::ForAttachedSensor(recordTo);
 }
 
 void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds) {

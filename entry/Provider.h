@@ -20,6 +20,7 @@ enum class Timing {
 
 // The provider must outlive the dialog that uses it: the dialog holds its objects. A scene
 // wins over the options' source; a replay's folder is taken as given (checked beforehand).
+// With a record folder the sensor's or the replay's raw frames are also written there.
 std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
                                                   const std::optional<sim::Scene>& scene,
                                                   Timing timing, platform::Clock& clock);

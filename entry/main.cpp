@@ -14,6 +14,7 @@
 #include "runtime/dlibface/FacePhotoLoader.h"
 #include "runtime/freenect/RecordingFormat.h"
 #include "runtime/sim/DemoScene.h"
+#include "runtime/sim/RawRecorder.h"
 #include "runtime/sim/SceneJson.h"
 
 int main(int argc, char** argv) {
@@ -51,6 +52,33 @@ int main(int argc, char** argv) {
     } catch (const sim::SceneError& error) {
       std::fprintf(stderr, "vantolu: %s\n", error.what());
       return 2;
+    }
+  }
+
+  if (!options.recordFolder.empty()) {
+    std::error_code ec;
+    const std::filesystem::path folder = options.recordFolder;
+    if (std::filesystem::exists(folder, ec) &&
+        (!std::filesystem::is_directory(folder, ec) || !std::filesystem::is_empty(folder, ec))) {
+      std::fprintf(stderr, "vantolu: --record needs a new or empty folder: '%s'\n",
+                   options.recordFolder.c_str());
+      return 2;
+    }
+    if (scene) {
+      // A simulated scene is written as the real sensor would have delivered it, once over.
+      try {
+        sim::RawRecorder recorder(*scene);
+        const std::string error = recorder.Record(folder, recorder.FramesForDuration());
+        if (!error.empty()) {
+          std::fprintf(stderr, "vantolu: %s\n", error.c_str());
+          return 2;
+        }
+      } catch (const sim::SceneError& error) {
+        std::fprintf(stderr, "vantolu: %s\n", error.what());
+        return 2;
+      }
+      std::printf("vantolu: recorded the scene in %s\n", options.recordFolder.c_str());
+      return 0;
     }
   }
 

@@ -59,6 +59,7 @@ HRESULT FreenectDevice::Initialize(std::uint32_t flags) {
   {
     std::lock_guard convert(m_convertMutex);
     m_converter.reset();
+    m_startTilt.reset();
   }
   std::string error;
   if (!m_source->Start(*this, error)) {
@@ -69,6 +70,10 @@ HRESULT FreenectDevice::Initialize(std::uint32_t flags) {
     std::lock_guard convert(m_convertMutex);
     m_converter = std::make_unique<FrameConverter>(m_source->Registration());
     m_converter->SetLevelling(m_levelling);
+    if (m_startTilt) {
+      m_converter->AddTilt(*m_startTilt);
+      m_startTilt.reset();
+    }
   }
   std::lock_guard lock(m_mutex);
   m_initialized = true;
@@ -240,6 +245,11 @@ HRESULT FreenectDevice::SetElevation(std::int32_t degrees) {
   return S_OK;
 }
 
+Rotation FreenectDevice::Levelling() {
+  std::lock_guard convert(m_convertMutex);
+  return m_converter ? m_converter->Levelling() : Rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+}
+
 std::shared_ptr<const ConvertedDepth> FreenectDevice::FrameOfExtendedPixels(
     const void* pixels) const {
   std::lock_guard lock(m_mutex);
@@ -322,6 +332,9 @@ void FreenectDevice::OnTilt(const RawTiltState& state) {
   std::lock_guard convert(m_convertMutex);
   if (m_converter) {
     m_converter->AddTilt(state);
+  } else {
+    // A source that reads the accelerometer while starting: kept for the converter it gets.
+    m_startTilt = state;
   }
 }
 

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "runtime/NuiSensor.h"
@@ -71,6 +72,8 @@ class FreenectDevice : public RawSink, public std::enable_shared_from_this<Freen
   void ForgetExtendedTexture(const FreenectFrameTexture* texture);
   HRESULT TakeSkeletonFrame(runtime::NUI_SKELETON_FRAME* frame);
   HRESULT SetElevation(std::int32_t degrees);
+  // The levelling rotation the converter uses now (identity before initialisation).
+  Rotation Levelling();
 
   // The depth frame whose extended pixels start at `pixels`, while an extended-depth texture
   // of it exists; null otherwise.
@@ -105,8 +108,9 @@ class FreenectDevice : public RawSink, public std::enable_shared_from_this<Freen
   std::shared_ptr<FramePool<ConvertedDepth>> m_depthPool;
   std::shared_ptr<FramePool<ConvertedColour>> m_colourPool;
 
-  std::mutex m_convertMutex;  // guards m_converter
+  std::mutex m_convertMutex;  // guards m_converter and m_startTilt
   std::unique_ptr<FrameConverter> m_converter;
+  std::optional<RawTiltState> m_startTilt;
 
   mutable std::mutex m_mutex;  // guards everything below
   bool m_initialized = false;

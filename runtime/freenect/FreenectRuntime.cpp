@@ -3,8 +3,10 @@
 #include "runtime/dlibface/DlibFaceTracking.h"
 #include "runtime/freenect/FreenectBackgroundRemoval.h"
 #include "runtime/freenect/FreenectSensor.h"
+#include "runtime/freenect/HintedFaceTracker.h"
 #include "runtime/freenect/LibfreenectSource.h"
 #include "runtime/freenect/RecordingSource.h"
+#include "runtime/freenect/RecordingTee.h"
 
 namespace freenect {
 
@@ -13,48 +15,58 @@ using namespace runtime;
 FreenectRuntime::FreenectRuntime(SensorCounter count, SourceMaker makeSource)
     : m_count(std::move(count)),
       m_makeSource(std::move(makeSource)),
-      m_colourFramesTaken(std::make_shared<std::atomic<std::uint64_t>>(0)) {}
+      m_colourFramesTaken(std::make_shared<std::atomic<std::uint64_t>>(0)),
+      m_slot(std::make_shared<DeviceSlot>()) {}
 
 FreenectRuntime::~FreenectRuntime() {
   // Objects the program still holds keep the device; its source stops now.
-  std::shared_ptr<FreenectDevice> device;
-  {
-    std::lock_guard lock(m_mutex);
-    device = m_device.lock();
-  }
-  if (device) {
+  if (const std::shared_ptr<FreenectDevice> device = m_slot->Get()) {
     device->Shutdown();
   }
 }
 
-std::unique_ptr<FreenectRuntime> FreenectRuntime::ForRecording(const std::filesystem::path& folder,
-                                                               bool loop, platform::Clock* clock) {
-  return std::make_unique<FreenectRuntime>(
-      [] { return 1; },
-      [folder, loop, clock] { return std::make_unique<RecordingSource>(folder, loop, clock); });
+namespace {
+
+// Wraps each new source in a recorder when a recording was asked for.
+FreenectRuntime::SourceMaker Recorded(FreenectRuntime::SourceMaker make,
+                                      const std::optional<std::filesystem::path>& recordTo) {
+  if (!recordTo) {
+    return make;
+  }
+  auto recording = std::make_shared<SharedRecording>(*recordTo);
+  return [make = std::move(make), recording]() -> std::unique_ptr<RawSource> {
+    return std::make_unique<RecordingTee>(make(), recording);
+  };
 }
 
-std::unique_ptr<FreenectRuntime> FreenectRuntime::ForAttachedSensor() {
+}  // namespace
+
+std::unique_ptr<FreenectRuntime> FreenectRuntime::ForRecording(
+    const std::filesystem::path& folder, bool loop, platform::Clock* clock,
+    const std::optional<std::filesystem::path>& recordTo) {
+  return std::make_unique<FreenectRuntime>(
+      [] { return 1; },
+      Recorded(
+          [folder, loop, clock] { return std::make_unique<RecordingSource>(folder, loop, clock); },
+          recordTo));
+}
+
+std::unique_ptr<FreenectRuntime> FreenectRuntime::ForAttachedSensor(
+    const std::optional<std::filesystem::path>& recordTo) {
   auto context = std::make_shared<LibfreenectContext>();
   return std::make_unique<FreenectRuntime>(
       [context] { return context->DeviceCount(); },
-      [context] { return std::make_unique<LibfreenectSource>(context); });
+      Recorded([context] { return std::make_unique<LibfreenectSource>(context); }, recordTo));
 }
 
 void FreenectRuntime::AdvanceTo(std::uint32_t milliseconds) {
-  std::shared_ptr<FreenectDevice> device;
-  {
-    std::lock_guard lock(m_mutex);
-    device = m_device.lock();
-  }
-  if (device) {
+  if (const std::shared_ptr<FreenectDevice> device = m_slot->Get()) {
     device->AdvanceTo(milliseconds);
   }
 }
 
 BackgroundRemovalRecord FreenectRuntime::BackgroundRemoval() const {
-  std::lock_guard lock(m_mutex);
-  const std::shared_ptr<FreenectDevice> device = m_device.lock();
+  const std::shared_ptr<FreenectDevice> device = m_slot->Get();
   return device ? device->BackgroundRemoval() : BackgroundRemovalRecord{};
 }
 
@@ -76,8 +88,8 @@ HRESULT FreenectRuntime::NuiCreateSensorByIndex(int index, INuiSensor** sensor) 
   }
   auto device = std::make_shared<FreenectDevice>(m_makeSource(), m_levelling, m_colourFramesTaken);
   {
-    std::lock_guard lock(m_mutex);
-    m_device = device;
+    std::lock_guard lock(m_slot->mutex);
+    m_slot->device = device;
   }
   *sensor = new FreenectSensor(std::move(device));
   return S_OK;
@@ -98,7 +110,15 @@ HRESULT FreenectRuntime::NuiCreateBackgroundRemovedColorStream(
 }
 
 IFTFaceTracker* FreenectRuntime::FTCreateFaceTracker() {
-  return dlibface::CreateFaceTracker([taken = m_colourFramesTaken] { return taken->load(); });
+  IFTFaceTracker* tracker =
+      dlibface::CreateFaceTracker([taken = m_colourFramesTaken] { return taken->load(); });
+  if (tracker == nullptr) {
+    return nullptr;
+  }
+  return new HintedFaceTracker(tracker, [slot = m_slot] {
+    const std::shared_ptr<FreenectDevice> device = slot->Get();
+    return device ? device->Levelling() : Rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  });
 }
 
 IFTImage* FreenectRuntime::FTCreateImage() {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "runtime/NuiRuntime.h"
@@ -43,11 +44,14 @@ class FreenectRuntime : public runtime::NuiRuntime {
   FreenectRuntime(const FreenectRuntime&) = delete;
   FreenectRuntime& operator=(const FreenectRuntime&) = delete;
 
-  // A recording folder; clock null: paced by AdvanceTo only.
-  static std::unique_ptr<FreenectRuntime> ForRecording(const std::filesystem::path& folder,
-                                                       bool loop, platform::Clock* clock);
+  // A recording folder; clock null: paced by AdvanceTo only. With `recordTo` set, what the
+  // source delivers is also written there as a recording (RecordingTee).
+  static std::unique_ptr<FreenectRuntime> ForRecording(
+      const std::filesystem::path& folder, bool loop, platform::Clock* clock,
+      const std::optional<std::filesystem::path>& recordTo = std::nullopt);
   // The sensor attached to this machine, through libfreenect.
-  static std::unique_ptr<FreenectRuntime> ForAttachedSensor();
+  static std::unique_ptr<FreenectRuntime> ForAttachedSensor(
+      const std::optional<std::filesystem::path>& recordTo = std::nullopt);
 
   // With levelling off, frames are taken as from a level sensor whatever the accelerometer
   // says. For sensors created afterwards.
@@ -76,8 +80,16 @@ class FreenectRuntime : public runtime::NuiRuntime {
   bool m_levelling = true;
   std::shared_ptr<std::atomic<std::uint64_t>> m_colourFramesTaken;
 
-  mutable std::mutex m_mutex;  // guards m_device
-  std::weak_ptr<FreenectDevice> m_device;
+  // The newest sensor's device; shared with the face trackers, which may outlive the runtime.
+  struct DeviceSlot {
+    std::mutex mutex;
+    std::weak_ptr<FreenectDevice> device;
+    std::shared_ptr<FreenectDevice> Get() {
+      std::lock_guard lock(mutex);
+      return device.lock();
+    }
+  };
+  std::shared_ptr<DeviceSlot> m_slot;
 };
 
 }  // namespace freenect

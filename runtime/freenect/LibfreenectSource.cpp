@@ -181,6 +181,12 @@ void LibfreenectSource::Run() {
   int failures = 0;
   auto nextTilt = std::chrono::steady_clock::now();
   while (!m_stop) {
+    // The accelerometer first, so that the first frames are levelled too.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= nextTilt) {
+      nextTilt = now + kTiltPeriod;
+      ReadTilt();
+    }
     timeval timeout{0, 100000};
     const int result = freenect_process_events_timeout(context, &timeout);
     if (result < 0 && result != kInterrupted) {
@@ -192,23 +198,24 @@ void LibfreenectSource::Run() {
       continue;
     }
     failures = 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= nextTilt) {
-      nextTilt = now + kTiltPeriod;
-      if (freenect_update_tilt_state(m_device) >= 0) {
-        const freenect_raw_tilt_state* state = freenect_get_tilt_state(m_device);
-        if (state != nullptr) {
-          RawTiltState tilt;
-          tilt.accelerometerX = state->accelerometer_x;
-          tilt.accelerometerY = state->accelerometer_y;
-          tilt.accelerometerZ = state->accelerometer_z;
-          tilt.tiltAngle = state->tilt_angle;
-          tilt.tiltStatus = static_cast<TiltStatus>(state->tilt_status);
-          m_sink->OnTilt(tilt);
-        }
-      }
-    }
   }
+}
+
+void LibfreenectSource::ReadTilt() {
+  if (freenect_update_tilt_state(m_device) < 0) {
+    return;
+  }
+  const freenect_raw_tilt_state* state = freenect_get_tilt_state(m_device);
+  if (state == nullptr) {
+    return;
+  }
+  RawTiltState tilt;
+  tilt.accelerometerX = state->accelerometer_x;
+  tilt.accelerometerY = state->accelerometer_y;
+  tilt.accelerometerZ = state->accelerometer_z;
+  tilt.tiltAngle = state->tilt_angle;
+  tilt.tiltStatus = static_cast<TiltStatus>(state->tilt_status);
+  m_sink->OnTilt(tilt);
 }
 
 }  // namespace freenect

@@ -56,6 +56,7 @@ class LibfreenectSource final : public RawSource {
   static void DepthCallback(_freenect_device* device, void* depth, std::uint32_t timestamp);
   static void VideoCallback(_freenect_device* device, void* video, std::uint32_t timestamp);
   void Run();
+  void ReadTilt();
   std::int64_t NowMs() const;
 
   std::shared_ptr<LibfreenectContext> m_context;

@@ -1,5 +1,7 @@
 #include "runtime/freenect/RecordingSource.h"
 
+#include <algorithm>
+
 namespace freenect {
 
 namespace {
@@ -28,6 +30,20 @@ bool RecordingSource::Start(RawSink& sink, std::string& error) {
     if (!CheckEntryFile(m_folder, entry, error)) {
       return false;
     }
+  }
+  // The accelerometer's state holds from the start: its first reading is given before any
+  // frame, so the first frames are levelled too (recordings list it after its depth frame).
+  RawTiltState firstTilt;
+  const auto tilt = std::find_if(entries.begin(), entries.end(), [](const RecordingEntry& e) {
+    return e.kind == RecordingEntry::Kind::kTilt;
+  });
+  const bool haveTilt =
+      tilt != entries.end() && ReadTiltFile(m_folder / tilt->name, firstTilt, error);
+  if (tilt != entries.end() && !haveTilt) {
+    return false;
+  }
+  if (haveTilt) {
+    sink.OnTilt(firstTilt);
   }
   {
     std::lock_guard lock(m_mutex);

@@ -5,6 +5,9 @@
 // With looping the recording starts again one frame time after its last entry; without, the
 // source falls silent at the end (not a failure).
 //
+// The first tilt reading of the recording is delivered at Start, before any frame: the
+// accelerometer's state holds from the start, and the first frames are levelled too.
+//
 // Start checks the whole recording (index, every file's header and size) and refuses a bad
 // one with a message. A file that cannot be read later (removed, changed) ends the replay
 // through the sink's OnFailure.
