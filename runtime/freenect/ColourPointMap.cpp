@@ -70,22 +70,24 @@ std::int32_t ColourPointMap::ColourIndex(std::size_t i, std::uint16_t mm) const 
   if (cz <= 0.01f) {
     return -1;
   }
-  const float cx = z * ray[0] - m_rotatedOffset[0];
-  const float cy = z * ray[1] - m_rotatedOffset[1];
-  const float u = std::round(static_cast<float>(m_colourCamera.cx) +
-                             static_cast<float>(m_colourCamera.fx) * cx / cz);
-  const float v = std::round(static_cast<float>(m_colourCamera.cy) +
-                             static_cast<float>(m_colourCamera.fy) * cy / cz);
-  if (!(u >= 0.0f && u < kRawWidth && v >= 0.0f && v < kRawHeight)) {
+  const float inverse = 1.0f / cz;
+  const float u = static_cast<float>(m_colourCamera.cx) + static_cast<float>(m_colourCamera.fx) *
+                                                              (z * ray[0] - m_rotatedOffset[0]) *
+                                                              inverse;
+  const float v = static_cast<float>(m_colourCamera.cy) + static_cast<float>(m_colourCamera.fy) *
+                                                              (z * ray[1] - m_rotatedOffset[1]) *
+                                                              inverse;
+  // Nearest pixel; the range test first, so that the truncation below rounds.
+  if (!(u >= -0.5f && u < kRawWidth - 0.5f && v >= -0.5f && v < kRawHeight - 0.5f)) {
     return -1;
   }
-  return static_cast<std::int32_t>(v) * kRawWidth + static_cast<std::int32_t>(u);
+  return static_cast<std::int32_t>(v + 0.5f) * kRawWidth + static_cast<std::int32_t>(u + 0.5f);
 }
 
 void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& nominal,
                          NUI_DEPTH_IMAGE_POINT* out) const {
   m_nearest.assign(kRawPixelCount, 0);
-  m_splatted.assign(kRawPixelCount, kNoPoint);
+  std::fill_n(out, kRawPixelCount, kNoPoint);
   for (std::size_t i = 0; i < kRawPixelCount; ++i) {
     const std::uint16_t mm = rawMm[i];
     if (mm == 0) {
@@ -101,32 +103,33 @@ void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& no
     }
     nearest = mm;
     const float levelled = static_cast<float>(mm) * nominal.DepthFactor(i) + 0.5f;
-    m_splatted[static_cast<std::size_t>(colour)] = {
-        nominal.Column(i), nominal.Row(i),
-        static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
+    out[colour] = {nominal.Column(i), nominal.Row(i),
+                   static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
   }
-  // One-pixel holes take the nearer of two filled neighbours.
+  // One-pixel holes take the nearer of two neighbours filled by the splatting above (holes
+  // filled here are not taken as neighbours: m_nearest keeps only the splatted ones).
   for (int y = 0; y < kRawHeight; ++y) {
     for (int x = 0; x < kRawWidth; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + x;
       if (m_nearest[i] != 0) {
-        out[i] = m_splatted[i];
         continue;
       }
-      const auto pick = [&](std::size_t a, std::size_t b) -> const NUI_DEPTH_IMAGE_POINT* {
+      const auto pick = [&](std::size_t a, std::size_t b) -> std::size_t {
         if (m_nearest[a] == 0 || m_nearest[b] == 0) {
-          return nullptr;
+          return kRawPixelCount;
         }
-        return m_nearest[a] <= m_nearest[b] ? &m_splatted[a] : &m_splatted[b];
+        return m_nearest[a] <= m_nearest[b] ? a : b;
       };
-      const NUI_DEPTH_IMAGE_POINT* fill = nullptr;
+      std::size_t from = kRawPixelCount;
       if (x > 0 && x + 1 < kRawWidth) {
-        fill = pick(i - 1, i + 1);
+        from = pick(i - 1, i + 1);
       }
-      if (fill == nullptr && y > 0 && y + 1 < kRawHeight) {
-        fill = pick(i - kRawWidth, i + kRawWidth);
+      if (from == kRawPixelCount && y > 0 && y + 1 < kRawHeight) {
+        from = pick(i - kRawWidth, i + kRawWidth);
       }
-      out[i] = fill != nullptr ? *fill : kNoPoint;
+      if (from != kRawPixelCount) {
+        out[i] = out[from];
+      }
     }
   }
 }

@@ -44,7 +44,6 @@ class ColourPointMap {
   DeviceRegistration m_registration;
 
   mutable std::vector<std::uint16_t> m_nearest;
-  mutable std::vector<runtime::NUI_DEPTH_IMAGE_POINT> m_splatted;
 };
 
 }  // namespace freenect

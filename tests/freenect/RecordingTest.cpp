@@ -126,13 +126,16 @@ TEST(RecordingSourceTest, DeliversEntriesWhenTheClockReachesThem) {
   Collector sink;
   std::string error;
   ASSERT_TRUE(source.Start(sink, error)) << error;
+  EXPECT_EQ(sink.tiltY, (std::vector<std::int16_t>{819}));
+  EXPECT_TRUE(sink.depths.empty());
   source.AdvanceTo(0);
   EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600}));
   EXPECT_TRUE(sink.colours.empty());
   source.AdvanceTo(34);
   EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600, 601}));
   EXPECT_EQ(sink.colours, (std::vector<std::uint8_t>{0}));
-  EXPECT_EQ(sink.tiltY, (std::vector<std::int16_t>{819}));
+  // The first tilt reading came at Start, before any frame, and again in its place.
+  EXPECT_EQ(sink.tiltY, (std::vector<std::int16_t>{819, 819}));
   source.AdvanceTo(10000);
   EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600, 601, 602, 603}));
   EXPECT_EQ(sink.depthTimes, (std::vector<std::int64_t>{0, 33, 66, 100}));
