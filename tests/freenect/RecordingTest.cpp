@@ -2,10 +2,12 @@
 // the program's clock, looping, and a file that goes away during the replay.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
 #include "freenect/RecordingFixture.h"
+#include "platform/SystemClock.h"
 #include "runtime/freenect/RecordingFormat.h"
 #include "runtime/freenect/RecordingSource.h"
 #include "support/DataDir.h"
@@ -179,6 +181,32 @@ TEST(RecordingSourceTest, AFileGoneDuringTheReplayFailsItOnce) {
   EXPECT_NE(sink.failures[0].find(names[3]), std::string::npos) << sink.failures[0];
   source.AdvanceTo(2000);
   EXPECT_EQ(sink.failures.size(), 1u);
+}
+
+// The desktop's way: a thread of the source's own follows the system clock.
+TEST(RecordingSourceTest, FollowsARunningClockOnItsOwnThread) {
+  testsupport::TempDir temp;
+  WriteRecording(temp.path(), 3);
+  platform::SystemClock clock;
+  RecordingSource source(temp.path(), false, &clock);
+  struct LockedCollector : RawSink {
+    void OnDepth(const RawDepthFrame&) override { ++depths; }
+    void OnColour(const RawColourFrame&) override {}
+    void OnTilt(const RawTiltState&) override {}
+    void OnFailure(const std::string&) override {}
+    std::atomic<int> depths{0};
+  } sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  for (int waited = 0; waited < 2000 && sink.depths < 3; waited += 10) {
+    clock.Sleep(10);
+  }
+  source.Stop();
+  EXPECT_EQ(sink.depths, 3);
+  // Nothing is delivered after Stop.
+  const int delivered = sink.depths;
+  clock.Sleep(50);
+  EXPECT_EQ(sink.depths, delivered);
 }
 
 TEST(RecordingSourceTest, RefusesABadRecordingAtStart) {
