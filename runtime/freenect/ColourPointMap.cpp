@@ -30,14 +30,16 @@ void ColourPointMap::PrepareTypical(const PinholeCamera& depthCamera,
   for (int k = 0; k < 3; ++k) {
     m_rotatedOffset[k] = static_cast<float>(rotated(translation, k));
   }
-  m_rotatedRay.resize(kRawPixelCount);
+  // R ray is linear in the column: R ray(u, v) = R ray(0, v) + u R ray'(1, 0).
+  const std::array<double, 3> step{1.0 / depthCamera.fx, 0.0, 0.0};
+  for (int k = 0; k < 3; ++k) {
+    m_columnStep[k] = static_cast<float>(rotated(step, k));
+  }
+  m_rowRay.resize(kRawHeight);
   for (int v = 0; v < kRawHeight; ++v) {
-    for (int u = 0; u < kRawWidth; ++u) {
-      const std::array<double, 3> ray = PixelRay(depthCamera, u, v);
-      auto& out = m_rotatedRay[static_cast<std::size_t>(v) * kRawWidth + u];
-      for (int k = 0; k < 3; ++k) {
-        out[k] = static_cast<float>(rotated(ray, k));
-      }
+    const std::array<double, 3> ray = PixelRay(depthCamera, 0, v);
+    for (int k = 0; k < 3; ++k) {
+      m_rowRay[static_cast<std::size_t>(v)][k] = static_cast<float>(rotated(ray, k));
     }
   }
 }
@@ -45,7 +47,7 @@ void ColourPointMap::PrepareTypical(const PinholeCamera& depthCamera,
 void ColourPointMap::PrepareRegistration(const DeviceRegistration& registration) {
   m_useRegistration = true;
   m_registration = registration;
-  m_rotatedRay.clear();
+  m_rowRay.clear();
 }
 
 std::int32_t ColourPointMap::ColourIndex(std::size_t i, std::uint16_t mm) const {
@@ -65,7 +67,10 @@ std::int32_t ColourPointMap::ColourIndex(std::size_t i, std::uint16_t mm) const 
                : -1;
   }
   const float z = static_cast<float>(mm) * 0.001f;
-  const auto& ray = m_rotatedRay[i];
+  const auto& row = m_rowRay[i / kRawWidth];
+  const auto u0 = static_cast<float>(i % kRawWidth);
+  const std::array<float, 3> ray{row[0] + u0 * m_columnStep[0], row[1] + u0 * m_columnStep[1],
+                                 row[2] + u0 * m_columnStep[2]};
   const float cz = z * ray[2] - m_rotatedOffset[2];
   if (cz <= 0.01f) {
     return -1;

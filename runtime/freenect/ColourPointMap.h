@@ -36,8 +36,9 @@ class ColourPointMap {
   std::int32_t ColourIndex(std::size_t i, std::uint16_t mm) const;
 
   bool m_useRegistration = false;
-  // Typical path: per raw pixel R ray, and R T.
-  std::vector<std::array<float, 3>> m_rotatedRay;
+  // Typical path: R ray of each row's first pixel, R ray's change per column, and R T.
+  std::vector<std::array<float, 3>> m_rowRay;
+  std::array<float, 3> m_columnStep{};
   std::array<float, 3> m_rotatedOffset{};
   PinholeCamera m_colourCamera{};
   // Registration path.
