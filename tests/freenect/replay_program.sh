@@ -4,9 +4,10 @@
 # LD_LIBRARY_PATH, recording with FAKENECT_PATH) drives the live-sensor path and the program
 # draws; with the real library and no sensor the program gives its no-sensor message.
 # Usage: replay_program.sh <vantolu executable> <shared data folder>
+# (VANTOLU_DATA_DIR, when set, names the shared data folder instead.)
 set -uo pipefail
 exe=$1
-data=$2
+data=${VANTOLU_DATA_DIR:-$2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
