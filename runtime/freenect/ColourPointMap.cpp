@@ -50,66 +50,80 @@ void ColourPointMap::PrepareRegistration(const DeviceRegistration& registration)
   m_rowRay.clear();
 }
 
-std::int32_t ColourPointMap::ColourIndex(std::size_t i, std::uint16_t mm) const {
-  if (m_useRegistration) {
-    const DeviceRegistration& reg = m_registration;
-    if (i >= reg.table.size() || mm >= reg.shiftX.size()) {
-      return -1;
-    }
-    const std::int64_t column = (std::int64_t{reg.table[i][0]} + reg.shiftX[mm]) / 256;
-    const std::int64_t row = reg.table[i][1];
-    if (column < 0 || column >= kRawWidth) {
-      return -1;
-    }
-    const std::int64_t index = row * kRawWidth + column - reg.indexOffset;
-    return (index >= 0 && index < static_cast<std::int64_t>(kRawPixelCount))
-               ? static_cast<std::int32_t>(index)
-               : -1;
-  }
-  const float z = static_cast<float>(mm) * 0.001f;
-  const auto& row = m_rowRay[i / kRawWidth];
-  const auto u0 = static_cast<float>(i % kRawWidth);
-  const std::array<float, 3> ray{row[0] + u0 * m_columnStep[0], row[1] + u0 * m_columnStep[1],
-                                 row[2] + u0 * m_columnStep[2]};
-  const float cz = z * ray[2] - m_rotatedOffset[2];
-  if (cz <= 0.01f) {
+std::int32_t ColourPointMap::RegisteredIndex(std::size_t i, std::uint16_t mm) const {
+  const DeviceRegistration& reg = m_registration;
+  if (i >= reg.table.size() || mm >= reg.shiftX.size()) {
     return -1;
   }
-  const float inverse = 1.0f / cz;
-  const float u = static_cast<float>(m_colourCamera.cx) + static_cast<float>(m_colourCamera.fx) *
-                                                              (z * ray[0] - m_rotatedOffset[0]) *
-                                                              inverse;
-  const float v = static_cast<float>(m_colourCamera.cy) + static_cast<float>(m_colourCamera.fy) *
-                                                              (z * ray[1] - m_rotatedOffset[1]) *
-                                                              inverse;
-  // Nearest pixel; the range test first, so that the truncation below rounds.
-  if (!(u >= -0.5f && u < kRawWidth - 0.5f && v >= -0.5f && v < kRawHeight - 0.5f)) {
+  const std::int64_t column = (std::int64_t{reg.table[i][0]} + reg.shiftX[mm]) / 256;
+  const std::int64_t row = reg.table[i][1];
+  if (column < 0 || column >= kRawWidth) {
     return -1;
   }
-  return static_cast<std::int32_t>(v + 0.5f) * kRawWidth + static_cast<std::int32_t>(u + 0.5f);
+  const std::int64_t index = row * kRawWidth + column - reg.indexOffset;
+  return (index >= 0 && index < static_cast<std::int64_t>(kRawPixelCount))
+             ? static_cast<std::int32_t>(index)
+             : -1;
 }
 
 void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& nominal,
                          NUI_DEPTH_IMAGE_POINT* out) const {
   m_nearest.assign(kRawPixelCount, 0);
   std::fill_n(out, kRawPixelCount, kNoPoint);
-  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
-    const std::uint16_t mm = rawMm[i];
-    if (mm == 0) {
-      continue;
-    }
-    const std::int32_t colour = ColourIndex(i, mm);
+  // Raw pixel i at mm millimetres lands on colour pixel `colour` (or nowhere, -1).
+  const auto splat = [&](std::size_t i, std::uint16_t mm, std::int32_t colour) {
     if (colour < 0) {
-      continue;
+      return;
     }
     std::uint16_t& nearest = m_nearest[static_cast<std::size_t>(colour)];
     if (nearest != 0 && nearest <= mm) {
-      continue;
+      return;
     }
     nearest = mm;
     const float levelled = static_cast<float>(mm) * nominal.DepthFactor(i) + 0.5f;
     out[colour] = {nominal.Column(i), nominal.Row(i),
                    static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
+  };
+  if (m_useRegistration) {
+    for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+      if (rawMm[i] != 0) {
+        splat(i, rawMm[i], RegisteredIndex(i, rawMm[i]));
+      }
+    }
+  } else {
+    const auto fx = static_cast<float>(m_colourCamera.fx);
+    const auto fy = static_cast<float>(m_colourCamera.fy);
+    const auto cx = static_cast<float>(m_colourCamera.cx);
+    const auto cy = static_cast<float>(m_colourCamera.cy);
+    const std::array<float, 3> offset = m_rotatedOffset;
+    const std::array<float, 3> step = m_columnStep;
+    for (int v = 0; v < kRawHeight; ++v) {
+      const std::array<float, 3> row = m_rowRay[static_cast<std::size_t>(v)];
+      const std::size_t first = static_cast<std::size_t>(v) * kRawWidth;
+      for (int u = 0; u < kRawWidth; ++u) {
+        const std::uint16_t mm = rawMm[first + u];
+        if (mm == 0) {
+          continue;
+        }
+        // P_colour = z (R ray) - R T, R ray following from the row's first pixel.
+        const float z = static_cast<float>(mm) * 0.001f;
+        const auto column = static_cast<float>(u);
+        const float pz = z * (row[2] + column * step[2]) - offset[2];
+        if (pz <= 0.01f) {
+          continue;
+        }
+        const float inverse = 1.0f / pz;
+        const float pu = cx + fx * (z * (row[0] + column * step[0]) - offset[0]) * inverse;
+        const float pv = cy + fy * (z * (row[1] + column * step[1]) - offset[1]) * inverse;
+        // Nearest pixel; the range test first, so that the truncation below rounds.
+        if (!(pu >= -0.5f && pu < kRawWidth - 0.5f && pv >= -0.5f && pv < kRawHeight - 0.5f)) {
+          continue;
+        }
+        splat(first + u, mm,
+              static_cast<std::int32_t>(pv + 0.5f) * kRawWidth +
+                  static_cast<std::int32_t>(pu + 0.5f));
+      }
+    }
   }
   // One-pixel holes take the nearer of two neighbours filled by the splatting above (holes
   // filled here are not taken as neighbours: m_nearest keeps only the splatted ones).

@@ -32,8 +32,8 @@ class ColourPointMap {
            runtime::NUI_DEPTH_IMAGE_POINT* out) const;
 
  private:
-  // Colour pixel index of raw pixel i at mm millimetres, or -1.
-  std::int32_t ColourIndex(std::size_t i, std::uint16_t mm) const;
+  // With the device's tables: the colour pixel index of raw pixel i at mm millimetres, or -1.
+  std::int32_t RegisteredIndex(std::size_t i, std::uint16_t mm) const;
 
   bool m_useRegistration = false;
   // Typical path: R ray of each row's first pixel, R ray's change per column, and R T.
