@@ -52,23 +52,42 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option == "--version") {
       options.showVersion = true;
     } else if (option == "--demo") {
-      if (options.source == Options::Source::kScene) {
-        return Error("--demo and --scene cannot be combined");
+      if (options.source != Options::Source::kSensor) {
+        return Error("--demo, --scene and --replay cannot be combined");
       }
       options.source = Options::Source::kDemo;
     } else if (option == "--scene") {
-      if (options.source == Options::Source::kDemo) {
-        return Error("--demo and --scene cannot be combined");
+      if (options.source != Options::Source::kSensor) {
+        return Error("--demo, --scene and --replay cannot be combined");
       }
       if (!value(options.sceneFile) || options.sceneFile.empty()) {
         return Error("--scene needs a file");
       }
       options.source = Options::Source::kScene;
+    } else if (option == "--replay") {
+      if (options.source != Options::Source::kSensor) {
+        return Error("--demo, --scene and --replay cannot be combined");
+      }
+      if (!value(options.replayFolder) || options.replayFolder.empty()) {
+        return Error("--replay needs a recording folder");
+      }
+      options.source = Options::Source::kReplay;
+    } else if (option == "--loop") {
+      options.loop = true;
+    } else if (option == "--record") {
+      if (!value(options.recordFolder) || options.recordFolder.empty()) {
+        return Error("--record needs a folder");
+      }
     } else if (option == "--tracking") {
       if (!value(text) || (text != "truth" && text != "depth")) {
         return Error("--tracking needs truth or depth");
       }
       options.tracking = text == "depth" ? sim::Tracking::kDepth : sim::Tracking::kTruth;
+    } else if (option == "--face-tracker") {
+      if (!value(text) || (text != "truth" && text != "dlib")) {
+        return Error("--face-tracker needs truth or dlib");
+      }
+      options.faceTracker = text == "dlib" ? FaceTracker::kDlib : FaceTracker::kTruth;
     } else if (option == "--snapshot") {
       if (!value(options.snapshotPath) || options.snapshotPath.empty()) {
         return Error("--snapshot needs a PNG file");
@@ -96,6 +115,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       return Error("unknown option: " + option);
     }
   }
+  if (options.loop && options.source != Options::Source::kReplay) {
+    return Error("--loop applies to --replay only");
+  }
   if (options.snapshotPath.empty() && (sizeGiven || framesGiven || !options.heightText.empty())) {
     return Error("--frames, --size and --height apply to --snapshot only");
   }
@@ -110,8 +132,17 @@ std::string UsageText() {
          "  (none)               the sensor attached to this machine\n"
          "  --demo               the built-in simulated room with two people\n"
          "  --scene FILE         a simulated scene described in a JSON file\n"
+         "  --replay DIR         a recording (libfreenect's record format) instead of the\n"
+         "                       sensor\n"
+         "  --loop               with --replay: start the recording again at its end\n"
+         "  --record DIR         write what the sensor delivers (raw depth, colour,\n"
+         "                       accelerometer) to DIR as a recording; with --demo or\n"
+         "                       --scene, what a real sensor would have delivered there.\n"
+         "                       DIR must be new or empty\n"
          "  --tracking truth|depth  people in simulated frames: from the scene (default) or\n"
          "                       found in the depth frames, as with a real sensor\n"
+         "  --face-tracker truth|dlib  faces in simulated frames: from the scene (default) or\n"
+         "                       found in the colour pictures with dlib, as with a real sensor\n"
          "\n"
          "Headless snapshot (no display needed):\n"
          "  --snapshot FILE.png  draw without a window and write the picture to FILE.png\n"

@@ -1,5 +1,6 @@
 // The program's command line: which frames to show (real sensor, built-in demo, a scene
-// file), whether to run headless and write a snapshot, and where to log measurements.
+// file, a recording), whether to record them, whether to run headless and write a snapshot, and
+// where to log measurements.
 #pragma once
 
 #include <optional>
@@ -10,12 +11,22 @@
 
 namespace entry {
 
+// The scene's ground truth, or the dlib tracker over the colour pictures.
+enum class FaceTracker { kTruth, kDlib };
+
 struct Options {
-  enum class Source { kSensor, kDemo, kScene };
+  enum class Source { kSensor, kDemo, kScene, kReplay };
   Source source = Source::kSensor;
   std::string sceneFile;
+  // A recording folder to replay, and whether to start it again at its end.
+  std::string replayFolder;
+  bool loop = false;
+  // A folder receiving what the sensor delivers, as a recording; empty: none.
+  std::string recordFolder;
   // Where a simulated scene's player indices and skeletons come from.
   sim::Tracking tracking = sim::Tracking::kTruth;
+  // Where a simulated scene's faces come from.
+  FaceTracker faceTracker = FaceTracker::kTruth;
 
   // Headless run writing the picture after `frames` pictures to this PNG; empty: a window.
   std::string snapshotPath;

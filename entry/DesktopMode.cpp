@@ -44,7 +44,7 @@ int RunDesktop(int& argc, char** argv, const Options& options,
   }
   // The provider outlives the host and the dialog: it owns what the dialog holds.
   const std::unique_ptr<runtime::NuiRuntime> provider =
-      MakeProvider(scene, sim::SimRuntime::Timing::kRealTime, options.tracking);
+      MakeProvider(options, scene, Timing::kRealTime, clock);
   CMeziroApp app;
   {
     platform::qt::DesktopHost host(argc, argv, stopSignals);

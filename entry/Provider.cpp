@@ -1,16 +1,43 @@
 #include "entry/Provider.h"
 
-#include "runtime/NoSensorRuntime.h"
+#include "runtime/dlibface/DlibFaceTracking.h"
+#include "runtime/freenect/FreenectRuntime.h"
+#include "runtime/sim/SimRuntime.h"
 
 namespace entry {
 
-std::unique_ptr<runtime::NuiRuntime> MakeProvider(const std::optional<sim::Scene>& scene,
-                                                  sim::SimRuntime::Timing timing,
-                                                  sim::Tracking tracking) {
+std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
+                                                  const std::optional<sim::Scene>& scene,
+                                                  Timing timing, platform::Clock& clock) {
   if (scene) {
-    return std::make_unique<sim::SimRuntime>(*scene, timing, tracking);
+    auto simulated = std::make_unique<sim::SimRuntime>(*scene,
+                                                       timing == Timing::kRealTime
+                                                           ? sim::SimRuntime::Timing::kRealTime
+                                                           : sim::SimRuntime::Timing::kManual,
+                                                       options.tracking);
+    if (options.faceTracker == FaceTracker::kDlib) {
+      simulated->UsePictureFaceTracker(dlibface::CreateFaceTracker, dlibface::CreateImage);
+    }
+    return simulated;
   }
-  return std::make_unique<runtime::NoSensorRuntime>();
+  std::optional<std::filesystem::path> recordTo;
+  if (!options.recordFolder.empty()) {
+    recordTo = options.recordFolder;
+  }
+  if (options.source == Options::Source::kReplay) {
+    return freenect::FreenectRuntime::ForRecording(options.replayFolder, options.loop,
+                                                   timing == Timing::kRealTime ? &clock : nullptr,
+                                                   recordTo);
+  }
+  return freenect::FreenectRuntime::ForAttachedSensor(recordTo);
+}
+
+void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds) {
+  if (auto* simulated = dynamic_cast<sim::SimRuntime*>(&provider)) {
+    simulated->AdvanceTo(milliseconds);
+  } else if (auto* real = dynamic_cast<freenect::FreenectRuntime*>(&provider)) {
+    real->AdvanceTo(milliseconds);
+  }
 }
 
 }  // namespace entry

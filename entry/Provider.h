@@ -1,21 +1,32 @@
-// The sensor provider the command line asks for: a simulated scene, or the sensor attached to
-// this machine (none yet on Linux: it reports that no sensor is connected).
+// The sensor provider the command line asks for: a simulated scene, a recording, or the
+// sensor attached to this machine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "entry/CommandLine.h"
+#include "platform/Clock.h"
 #include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
-#include "runtime/sim/SimRuntime.h"
-#include "runtime/sim/Tracking.h"
 
 namespace entry {
 
-// The provider must outlive the dialog that uses it: the dialog holds its objects.
-// `tracking` applies to a simulated scene.
-std::unique_ptr<runtime::NuiRuntime> MakeProvider(const std::optional<sim::Scene>& scene,
-                                                  sim::SimRuntime::Timing timing,
-                                                  sim::Tracking tracking = sim::Tracking::kTruth);
+enum class Timing {
+  kRealTime,  // frames come as time passes (a replay follows `clock`)
+  kManual,    // nothing moves until AdvanceProvider
+};
+
+// The provider must outlive the dialog that uses it: the dialog holds its objects. A scene
+// wins over the options' source; a replay's folder is taken as given (checked beforehand).
+// With a record folder the sensor's or the replay's raw frames are also written there.
+std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
+                                                  const std::optional<sim::Scene>& scene,
+                                                  Timing timing, platform::Clock& clock);
+
+// Manual timing: brings a simulated or replayed provider to `milliseconds` since the start.
+// The attached sensor has its own time and ignores it.
+void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds);
 
 }  // namespace entry

@@ -20,16 +20,16 @@
 namespace entry {
 namespace {
 
-// Time moves only when the idle loop sleeps; the simulated sensor follows it.
+// Time moves only when the idle loop sleeps; a simulated sensor or a replay follows it.
 class SteppedClock : public platform::Clock {
  public:
-  explicit SteppedClock(sim::SimRuntime* simulator) : m_simulator(simulator) {}
+  void Follow(runtime::NuiRuntime* provider) { m_provider = provider; }
 
   std::uint32_t TimeGetTime() override { return m_now; }
   void Sleep(std::uint32_t milliseconds) override {
     m_now += milliseconds;
-    if (m_simulator != nullptr) {
-      m_simulator->AdvanceTo(m_now - kStart);
+    if (m_provider != nullptr) {
+      AdvanceProvider(*m_provider, m_now - kStart);
     }
   }
 
@@ -37,7 +37,7 @@ class SteppedClock : public platform::Clock {
   // The counter starts above 0, which the idle loop reads as "not started".
   static constexpr std::uint32_t kStart = 1;
   std::uint32_t m_now = kStart;
-  sim::SimRuntime* m_simulator;
+  runtime::NuiRuntime* m_provider = nullptr;
 };
 
 // Enough idle passes for the pictures asked for, with room for a slow start; a run that
@@ -50,10 +50,12 @@ int PassLimit(int frames) {
 
 int RunSnapshot(const Options& options, const std::optional<sim::Scene>& scene,
                 const std::string& moduleDirectory) {
+  SteppedClock clock;
   const std::unique_ptr<runtime::NuiRuntime> provider =
-      MakeProvider(scene, sim::SimRuntime::Timing::kManual, options.tracking);
-  // A simulated sensor follows the stepped clock; the attached sensor has its own time.
-  SteppedClock clock(dynamic_cast<sim::SimRuntime*>(provider.get()));
+      MakeProvider(options, scene, Timing::kManual, clock);
+  // A simulated sensor and a replay follow the stepped clock; the attached sensor has its own
+  // time.
+  clock.Follow(provider.get());
 
   std::unique_ptr<MeasurementLog> log;
   if (!OpenRequestedLog(options.measurementsPath, clock, log)) {

@@ -1,6 +1,6 @@
-// The entry point: reads the command line, chooses the frame provider (the attached sensor or
-// a simulated scene) and the host (a desktop window or a headless snapshot), and runs the
-// application. The exit statuses are listed in entry/ExitStatus.h.
+// The entry point: reads the command line, chooses the frame provider (the attached sensor, a
+// recording or a simulated scene) and the host (a desktop window or a headless snapshot), and
+// runs the application. The exit statuses are listed in entry/ExitStatus.h.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,10 @@
 #include "entry/SnapshotMode.h"
 #include "platform/ModuleDirectory.h"
 #include "platform/StopSignals.h"
+#include "runtime/dlibface/FacePhotoLoader.h"
+#include "runtime/freenect/RecordingFormat.h"
 #include "runtime/sim/DemoScene.h"
+#include "runtime/sim/RawRecorder.h"
 #include "runtime/sim/SceneJson.h"
 
 namespace {
@@ -24,7 +27,8 @@ namespace {
 // the files named on the command line are made absolute first, relative to where it was
 // started. False, with a message, when that folder is gone.
 bool MakeAbsolute(entry::Options& options) {
-  for (std::string* path : {&options.sceneFile, &options.snapshotPath, &options.measurementsPath}) {
+  for (std::string* path : {&options.sceneFile, &options.snapshotPath, &options.measurementsPath,
+                            &options.replayFolder, &options.recordFolder}) {
     if (path->empty()) {
       continue;
     }
@@ -88,8 +92,44 @@ int Run(int argc, char** argv, const platform::StopSignals& stopSignals) {
     }
     try {
       scene = sim::LoadSceneFile(options.sceneFile);
+      sim::LoadFacePhotos(*scene, dlibface::LoadFacePhoto);
     } catch (const sim::SceneError& error) {
       std::fprintf(stderr, "vantolu: %s\n", error.what());
+      return entry::kExitUsage;
+    }
+  }
+
+  if (!options.recordFolder.empty()) {
+    std::error_code ec;
+    const std::filesystem::path folder = options.recordFolder;
+    if (std::filesystem::exists(folder, ec) &&
+        (!std::filesystem::is_directory(folder, ec) || !std::filesystem::is_empty(folder, ec))) {
+      std::fprintf(stderr, "vantolu: --record needs a new or empty folder: '%s'\n",
+                   options.recordFolder.c_str());
+      return entry::kExitUsage;
+    }
+    if (scene) {
+      // A simulated scene is written as the real sensor would have delivered it, once over.
+      try {
+        sim::RawRecorder recorder(*scene);
+        const std::string error = recorder.Record(folder, recorder.FramesForDuration());
+        if (!error.empty()) {
+          std::fprintf(stderr, "vantolu: %s\n", error.c_str());
+          return entry::kExitOutputFailed;
+        }
+      } catch (const sim::SceneError& error) {
+        std::fprintf(stderr, "vantolu: %s\n", error.what());
+        return entry::kExitUsage;
+      }
+      std::printf("vantolu: recorded the scene in %s\n", options.recordFolder.c_str());
+      return entry::kExitOk;
+    }
+  }
+
+  if (options.source == entry::Options::Source::kReplay) {
+    std::string error;
+    if (!freenect::CheckRecording(options.replayFolder, error)) {
+      std::fprintf(stderr, "vantolu: %s\n", error.c_str());
       return entry::kExitUsage;
     }
   }

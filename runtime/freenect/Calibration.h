@@ -34,7 +34,10 @@ inline constexpr PinholeCamera kTypicalDepthCamera{594.21434, 591.04054, 339.307
 inline constexpr PinholeCamera kTypicalColourCamera{529.21508, 525.56394, 328.94272, 267.48068};
 
 // Typical depth-to-colour extrinsics in the image convention:
-// P_colour = R^T (P_depth - T), R row by row, T in metres.
+// P_colour = R (P_depth - T), R row by row, T in metres (the colour camera sits at T, about
+// 2 cm to the depth camera's right). Checked on the real frames of desk-rgbd: with R the
+// people's depth edges fall on their colour edges (median 4-5 px); with R^T they fall about
+// 15 px off.
 inline constexpr std::array<double, 9> kTypicalDepthToColourRotation{
     0.99984629,  0.00126354, -0.01748723, -0.00147791, 0.99992386,
     -0.01225138, 0.01747042, 0.01227534,  0.99977202};

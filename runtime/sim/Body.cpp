@@ -32,6 +32,7 @@ Body BuildBody(const Person& person, const Pose& pose, double t, float sensorHei
   Body body;
   body.playerIndex = playerIndex;
   body.clothing = person.clothing;
+  body.facePhoto = person.facePhoto.get();
   const float h = static_cast<float>(person.heightCm / 100.0);
   body.heightM = h;
 

@@ -3,10 +3,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace sim {
 
 namespace {
+
+// The photo covers the head where the surface faces forward at least this much (the forward
+// part of the unit normal-ish coordinate f / radius).
+constexpr float kPhotoFront = 0.3f;
+// Distance between the eye centres of a full-size head, metres (the painted eyes' spacing).
+constexpr float kEyeDistanceM = 0.06f;
+
+// The photo's colour at a point given in the head's frame, if the photo reaches it.
+std::optional<Rgb> PhotoColour(const Body& body, float l, float y, float f) {
+  const FacePhoto& photo = *body.facePhoto;
+  const Vec3 r = body.headRadii;
+  if (f / r.z < kPhotoFront) return std::nullopt;
+  const float ex = photo.leftEye.x - photo.rightEye.x;
+  const float ey = photo.leftEye.y - photo.rightEye.y;
+  const float eyeDistance = std::hypot(ex, ey);
+  if (!(eyeDistance > 0.0f)) return std::nullopt;
+  const float c = ex / eyeDistance;
+  const float s = ey / eyeDistance;
+  const float perMetre = eyeDistance / (kEyeDistanceM * r.y / 0.115f);
+  // Offsets from the glabella in photo pixels along the photo's eye line and across it; the
+  // person's right lies on the photo's left.
+  const float along = -l * perMetre;
+  const float down = -(y - (r.y - kGlabellaBelowTop)) * perMetre;
+  const float px = photo.glabella.x + along * c - down * s - 0.5f;
+  const float py = photo.glabella.y + along * s + down * c - 0.5f;
+  if (!(px >= 0.0f && py >= 0.0f && px < static_cast<float>(photo.width - 1) &&
+        py < static_cast<float>(photo.height - 1))) {
+    return std::nullopt;
+  }
+  const int x = static_cast<int>(px);
+  const int v = static_cast<int>(py);
+  const float wx = px - static_cast<float>(x);
+  const float wy = py - static_cast<float>(v);
+  const Rgb* row = &photo.pixels[static_cast<std::size_t>(v) * photo.width + x];
+  const Rgb* next = row + photo.width;
+  auto mix = [&](std::uint8_t Rgb::*channel) {
+    const float top = row[0].*channel + wx * (row[1].*channel - row[0].*channel);
+    const float bottom = next[0].*channel + wx * (next[1].*channel - next[0].*channel);
+    return static_cast<std::uint8_t>(std::clamp(top + wy * (bottom - top) + 0.5f, 0.0f, 255.0f));
+  };
+  return Rgb{mix(&Rgb::r), mix(&Rgb::g), mix(&Rgb::b)};
+}
 
 // The head's colour at a point given in the head's frame (metres from its centre).
 Rgb HeadColour(const Body& body, float l, float y, float f) {
@@ -37,7 +80,13 @@ Rgb ShadePerson(const Body& body, int shapeIndex, Vec3 point) {
   switch (shape.surface) {
     case Surface::Head: {
       const Vec3 q = point - body.headCentre;
-      base = HeadColour(body, Dot(q, body.right), Dot(q, body.up), Dot(q, body.forward));
+      const float l = Dot(q, body.right);
+      const float y = Dot(q, body.up);
+      const float f = Dot(q, body.forward);
+      if (body.facePhoto != nullptr) {
+        if (const std::optional<Rgb> photo = PhotoColour(body, l, y, f)) return *photo;
+      }
+      base = HeadColour(body, l, y, f);
       break;
     }
     case Surface::Skin:

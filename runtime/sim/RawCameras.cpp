@@ -114,11 +114,11 @@ RawCameras MakeRawCameras(double pitchDeg, double rollDeg) {
   RawCameras cameras;
   cameras.depth =
       Place(freenect::kTypicalDepthCamera, rotation, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
-  // P_depth = R P_colour + T: the colour camera sits at T, its axes are R's columns.
+  // P_colour = R (P_depth - T): the colour camera sits at T, its axes are R's rows.
   const auto& r = freenect::kTypicalDepthToColourRotation;
   const auto& t = freenect::kTypicalDepthToColourTranslation;
   cameras.colour = Place(freenect::kTypicalColourCamera, rotation, {t[0], t[1], t[2]},
-                         {r[0], r[3], r[6]}, {r[1], r[4], r[7]}, {r[2], r[5], r[8]});
+                         {r[0], r[1], r[2]}, {r[3], r[4], r[5]}, {r[6], r[7], r[8]});
   return cameras;
 }
 

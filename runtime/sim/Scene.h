@@ -3,11 +3,14 @@
 // floor. A person's position and facing at any time interpolate linearly between path keys.
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/sim/Colour.h"
+#include "runtime/sim/FacePhoto.h"
 
 namespace sim {
 
@@ -42,6 +45,10 @@ struct Person {
   double heightCm = 170.0;  // top of the head above the floor
   Clothing clothing;
   std::vector<PathKey> path;  // at least one key, times strictly increasing
+  // A frontal photograph worn on the front of the head instead of the drawn face: the file,
+  // and the photo once LoadFacePhotos has loaded it (shared by copies of the scene).
+  std::filesystem::path facePhotoFile;
+  std::shared_ptr<const FacePhoto> facePhoto;
 };
 
 // Where a person is at one moment. speed is the floor speed in m/s (drives the walking swing).

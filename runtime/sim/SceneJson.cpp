@@ -152,7 +152,7 @@ PathKey ReadKey(const json& object, const std::string& where) {
 }
 
 Person ReadPerson(const json& object, const std::string& where) {
-  CheckKeys(object, where, {"name", "height_cm", "height_m", "clothing", "path"});
+  CheckKeys(object, where, {"name", "height_cm", "height_m", "clothing", "path", "face_photo"});
   Person p;
   if (object.contains("name")) {
     if (!object.at("name").is_string()) throw SceneError(where + ": \"name\" must be a string");
@@ -165,6 +165,12 @@ Person ReadPerson(const json& object, const std::string& where) {
                   : Number(object, "height_m", where, kPersonHeightMetresRange) * 100.0;
   if (object.contains("clothing"))
     p.clothing = ReadClothing(object.at("clothing"), where + ".clothing");
+  if (object.contains("face_photo")) {
+    const json& photo = object.at("face_photo");
+    if (!photo.is_string() || photo.get<std::string>().empty())
+      throw SceneError(where + ": \"face_photo\" must be a file name");
+    p.facePhotoFile = photo.get<std::string>();
+  }
   if (!object.contains("path") || !object.at("path").is_array())
     throw SceneError(where + ": \"path\" must be an array of keys");
   const json& path = object.at("path");
@@ -221,7 +227,11 @@ Scene LoadSceneFile(const std::filesystem::path& path) {
   if (text.size() > kMaxSceneBytes)
     throw SceneError(path.string() + ": the file is larger than 1 MB; scene files are smaller");
   try {
-    return ParseScene(text);
+    Scene scene = ParseScene(text);
+    for (Person& person : scene.people)
+      if (!person.facePhotoFile.empty() && person.facePhotoFile.is_relative())
+        person.facePhotoFile = path.parent_path() / person.facePhotoFile;
+    return scene;
   } catch (const SceneError& e) {
     throw SceneError(path.string() + ": " + e.what());
   }

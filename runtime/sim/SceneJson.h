@@ -18,8 +18,11 @@
 //         },
 //         "path": [                    at least one key, times strictly increasing
 //           {"t": 0, "x": -3.0, "z": 3.85, "facing": 90}
-//         ]                            t seconds, 0 to 86400; x, z metres, -50 to 50;
-//       }                              facing degrees (0 = at the sensor), -3600 to 3600
+//         ],                           t seconds, 0 to 86400; x, z metres, -50 to 50;
+//                                      facing degrees (0 = at the sensor), -3600 to 3600
+//         "face_photo": "hopper.jpg"   optional: a frontal photograph worn as the face (JPEG or
+//                                      PNG; relative to the scene file; see FacePhoto.h)
+//       }
 //     ]
 //   }
 //

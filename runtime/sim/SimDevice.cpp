@@ -299,6 +299,11 @@ void SimDevice::CopyPointMap(const DeliveredFrame& frame, NUI_DEPTH_IMAGE_POINT*
   m_simulator.CopyPointMap(frame.rendered, out, count);
 }
 
+std::uint64_t SimDevice::ColorFramesTaken() const {
+  std::lock_guard lock(m_mutex);
+  return m_colorFramesTaken;
+}
+
 bool SimDevice::LastTakenColorPeople(std::vector<PersonView>& people, std::uint64_t& seen) const {
   std::lock_guard lock(m_mutex);
   if (m_colorFramesTaken == 0) {

@@ -96,6 +96,8 @@ class SimDevice : public std::enable_shared_from_this<SimDevice> {
   // date; the people are copied (reusing the storage of `people`) only when colour frames
   // were taken since, and `seen` is updated. False, and both untouched, before the first.
   bool LastTakenColorPeople(std::vector<PersonView>& people, std::uint64_t& seen) const;
+  // How many colour frames the program has taken so far.
+  std::uint64_t ColorFramesTaken() const;
 
   // ---- Background removal ----
   void RecordBackgroundRemovalEnable(runtime::NUI_IMAGE_RESOLUTION colorResolution,

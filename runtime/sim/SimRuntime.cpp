@@ -62,11 +62,23 @@ HRESULT SimRuntime::NuiCreateBackgroundRemovedColorStream(
 }
 
 IFTFaceTracker* SimRuntime::FTCreateFaceTracker() {
+  if (m_createPictureTracker) {
+    return m_createPictureTracker([device = m_device] { return device->ColorFramesTaken(); });
+  }
   return new SimFaceTracker(m_device);
 }
 
 IFTImage* SimRuntime::FTCreateImage() {
+  if (m_createPictureImage) {
+    return m_createPictureImage();
+  }
   return new SimFaceImage();
+}
+
+void SimRuntime::UsePictureFaceTracker(PictureFaceTracker createTracker,
+                                       std::function<IFTImage*()> createImage) {
+  m_createPictureTracker = std::move(createTracker);
+  m_createPictureImage = std::move(createImage);
 }
 
 }  // namespace sim

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "runtime/NuiRuntime.h"
@@ -59,8 +60,19 @@ class SimRuntime : public runtime::NuiRuntime {
   runtime::IFTFaceTracker* FTCreateFaceTracker() override;
   runtime::IFTImage* FTCreateImage() override;
 
+  // Face trackers that look at the colour pictures, as with a real sensor, instead of the
+  // simulator's own, which reads the scene's ground truth. A tracker is made with a counter of
+  // the colour frames the program has taken; images come with it. Applies to trackers and
+  // images created afterwards.
+  using PictureFaceTracker =
+      std::function<runtime::IFTFaceTracker*(std::function<std::uint64_t()> colourFramesTaken)>;
+  void UsePictureFaceTracker(PictureFaceTracker createTracker,
+                             std::function<runtime::IFTImage*()> createImage);
+
  private:
   std::shared_ptr<SimDevice> m_device;
+  PictureFaceTracker m_createPictureTracker;
+  std::function<runtime::IFTImage*()> m_createPictureImage;
 };
 
 }  // namespace sim

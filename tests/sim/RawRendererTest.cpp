@@ -277,9 +277,9 @@ TEST_P(RawTiltTest, ColourLandsWhereTheCalibrationMapsTheDepth) {
       const Point p = BackProject(u, v, Metres(raw));
       if (HeightAboveSensor(p, frame.tilt) < -sensorHeight + 0.1) continue;
       const double q[3] = {p.x - t[0], p.y - t[1], p.z - t[2]};
-      const double xc = r[0] * q[0] + r[3] * q[1] + r[6] * q[2];
-      const double yc = r[1] * q[0] + r[4] * q[1] + r[7] * q[2];
-      const double zc = r[2] * q[0] + r[5] * q[1] + r[8] * q[2];
+      const double xc = r[0] * q[0] + r[1] * q[1] + r[2] * q[2];
+      const double yc = r[3] * q[0] + r[4] * q[1] + r[5] * q[2];
+      const double zc = r[6] * q[0] + r[7] * q[1] + r[8] * q[2];
       const double uc = colour.cx + colour.fx * xc / zc;
       const double vc = colour.cy + colour.fy * yc / zc;
       if (vc >= cut - 0.5) continue;

@@ -1,0 +1,219 @@
+#include "runtime/dlibface/DlibFaceTracker.h"
+
+#include <cmath>
+
+#include "runtime/dlibface/DlibFaceImage.h"
+#include "runtime/dlibface/DlibFaceResult.h"
+
+namespace dlibface {
+
+using namespace runtime;
+
+namespace {
+
+// Width of a detector's box around a face, metres: what a face at a hinted distance is
+// expected to measure in the picture.
+constexpr float kFaceWidthM = 0.14f;
+// A hinted search looks at a square this many expected face widths wide around the head,
+// resampled so that the expected face is kSearchFaceWidthPx wide (the detector misses faces
+// under about 80 pixels).
+constexpr float kSearchRegionFaces = 3.0f;
+constexpr float kSearchFaceWidthPx = 100.0f;
+// Following looks again in the predicted box grown by this many face widths on every side,
+// resampled so that the face is kFollowFaceWidthPx wide.
+constexpr float kFollowMarginFaces = 0.5f;
+constexpr float kFollowFaceWidthPx = 90.0f;
+// A detection continues the followed face when it overlaps the predicted box this much.
+constexpr float kFollowMinOverlap = 0.3f;
+// Hints nearer than this (metres) are not used: they would project far off the picture.
+constexpr float kMinHintDepthM = 0.1f;
+
+FT_VECTOR2D Midpoint(FT_VECTOR2D a, FT_VECTOR2D b) {
+  return {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)};
+}
+
+float Distance(FT_VECTOR2D a, FT_VECTOR2D b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+const DlibFaceImage* ColourImage(const FT_SENSOR_DATA* sensorData) {
+  if (sensorData == nullptr) return nullptr;
+  const auto* image = dynamic_cast<const DlibFaceImage*>(sensorData->pVideoFrame);
+  if (image == nullptr || !image->IsAttached() || image->Format() != FTIMAGEFORMAT_UINT8_B8G8R8X8) {
+    return nullptr;
+  }
+  return image;
+}
+
+}  // namespace
+
+DlibFaceTracker::DlibFaceTracker(std::shared_ptr<const FaceModels> models,
+                                 ColourFrameCounter colourFramesTaken)
+    : m_finder(std::move(models)), m_colourFramesTaken(std::move(colourFramesTaken)) {}
+
+HRESULT DlibFaceTracker::Initialize(const FT_CAMERA_CONFIG* videoCameraConfig,
+                                    const FT_CAMERA_CONFIG* depthCameraConfig) {
+  if (videoCameraConfig == nullptr || depthCameraConfig == nullptr) {
+    return E_POINTER;
+  }
+  for (const FT_CAMERA_CONFIG* config : {videoCameraConfig, depthCameraConfig}) {
+    if (config->width == 0 || config->height == 0 || !(config->focalLength > 0.0f) ||
+        !std::isfinite(config->focalLength)) {
+      return E_FAIL;
+    }
+  }
+  m_focalLength = videoCameraConfig->focalLength;
+  m_initialized = true;
+  return S_OK;
+}
+
+HRESULT DlibFaceTracker::CreateFTResult(IFTResult** result) {
+  if (result == nullptr) {
+    return E_POINTER;
+  }
+  *result = new DlibFaceResult();
+  return S_OK;
+}
+
+HRESULT DlibFaceTracker::StartTracking(const FT_SENSOR_DATA* sensorData,
+                                       const FTHeadHints* headHints, IFTResult* result) {
+  return Step(sensorData, headHints, result, true);
+}
+
+HRESULT DlibFaceTracker::ContinueTracking(const FT_SENSOR_DATA* sensorData,
+                                          const FTHeadHints* headHints, IFTResult* result) {
+  return Step(sensorData, headHints, result, false);
+}
+
+HRESULT DlibFaceTracker::Step(const FT_SENSOR_DATA* sensorData, const FTHeadHints* headHints,
+                              IFTResult* result, bool start) {
+  auto* dlibResult = dynamic_cast<DlibFaceResult*>(result);
+  if (dlibResult == nullptr) {
+    return E_POINTER;
+  }
+  if (m_colourFramesTaken) {
+    const std::uint64_t taken = m_colourFramesTaken();
+    if (m_framesSeen == taken) {
+      return dlibResult->GetStatus();
+    }
+    m_framesSeen = taken;
+  }
+  const DlibFaceImage* image = ColourImage(sensorData);
+  if (!m_initialized || image == nullptr) {
+    m_followed.reset();
+    dlibResult->SetNoFace();
+    return DlibFaceResult::kNoFace;
+  }
+  const PictureView picture{image->Data(), image->Width(), image->Height(), image->Stride()};
+  const std::optional<HintInPicture> hint = ProjectHint(headHints, picture);
+  const bool found = start || !m_followed ? Search(picture, hint) : Follow(picture, hint);
+  if (!found || !GlabellaInside(picture)) {
+    m_followed.reset();
+    dlibResult->SetNoFace();
+    return DlibFaceResult::kNoFace;
+  }
+  dlibResult->SetFace(ShapeFromLandmarks(m_followed->landmarks));
+  return S_OK;
+}
+
+std::optional<DlibFaceTracker::HintInPicture> DlibFaceTracker::ProjectHint(
+    const FTHeadHints* headHints, const PictureView& picture) const {
+  if (headHints == nullptr) return std::nullopt;
+  const FT_VECTOR3D head = (*headHints)[1];
+  if (!std::isfinite(head.x) || !std::isfinite(head.y) || !(head.z >= kMinHintDepthM) ||
+      !std::isfinite(head.z)) {
+    return std::nullopt;
+  }
+  return HintInPicture{0.5f * static_cast<float>(picture.width) + m_focalLength * head.x / head.z,
+                       0.5f * static_cast<float>(picture.height) - m_focalLength * head.y / head.z,
+                       m_focalLength * kFaceWidthM / head.z};
+}
+
+bool DlibFaceTracker::Search(const PictureView& picture, const std::optional<HintInPicture>& hint) {
+  m_followed.reset();
+  std::vector<Box> faces;
+  if (hint) {
+    const float half = 0.5f * kSearchRegionFaces * hint->faceWidth;
+    const Box region{hint->x - half, hint->y - half, hint->x + half, hint->y + half};
+    faces = m_finder.Detect(picture, region, kSearchFaceWidthPx / hint->faceWidth);
+  } else {
+    const Box whole{0.0f, 0.0f, static_cast<float>(picture.width),
+                    static_cast<float>(picture.height)};
+    faces = m_finder.Detect(picture, whole, 1.0f);
+  }
+  if (faces.empty()) return false;
+  const Box* chosen = &faces.front();
+  for (const Box& face : faces) {
+    if (hint) {
+      const auto distance = [&](const Box& b) {
+        return std::hypot(b.CentreX() - hint->x, b.CentreY() - hint->y);
+      };
+      if (distance(face) < distance(*chosen)) chosen = &face;
+    } else if (face.Width() > chosen->Width()) {
+      chosen = &face;
+    }
+  }
+  Adopt(picture, *chosen);
+  return true;
+}
+
+void DlibFaceTracker::Adopt(const PictureView& picture, const Box& box) {
+  Followed followed;
+  followed.landmarks = m_finder.Fit(picture, box);
+  const FT_VECTOR2D right = RightEyeCentre(followed.landmarks);
+  const FT_VECTOR2D left = LeftEyeCentre(followed.landmarks);
+  const FT_VECTOR2D eyes = Midpoint(right, left);
+  const float eyeDistance = std::max(Distance(right, left), 1.0f);
+  followed.boxOffsetX = (box.CentreX() - eyes.x) / eyeDistance;
+  followed.boxOffsetY = (box.CentreY() - eyes.y) / eyeDistance;
+  followed.boxWidth = box.Width() / eyeDistance;
+  m_followed = followed;
+}
+
+bool DlibFaceTracker::GlabellaInside(const PictureView& picture) const {
+  const FT_VECTOR2D glabella = Glabella(m_followed->landmarks);
+  return glabella.x >= 0.0f && glabella.y >= 0.0f &&
+         glabella.x < static_cast<float>(picture.width) &&
+         glabella.y < static_cast<float>(picture.height);
+}
+
+Box DlibFaceTracker::PredictedBox() const {
+  const FT_VECTOR2D right = RightEyeCentre(m_followed->landmarks);
+  const FT_VECTOR2D left = LeftEyeCentre(m_followed->landmarks);
+  const FT_VECTOR2D eyes = Midpoint(right, left);
+  const float eyeDistance = std::max(Distance(right, left), 1.0f);
+  const float cx = eyes.x + m_followed->boxOffsetX * eyeDistance;
+  const float cy = eyes.y + m_followed->boxOffsetY * eyeDistance;
+  const float half = 0.5f * m_followed->boxWidth * eyeDistance;
+  return {cx - half, cy - half, cx + half, cy + half};
+}
+
+bool DlibFaceTracker::Follow(const PictureView& picture, const std::optional<HintInPicture>& hint) {
+  const Box predicted = PredictedBox();
+  const float width = predicted.Width();
+  const float margin = kFollowMarginFaces * width;
+  const Box region{predicted.x0 - margin, predicted.y0 - margin, predicted.x1 + margin,
+                   predicted.y1 + margin};
+  const std::vector<Box> faces = m_finder.Detect(picture, region, kFollowFaceWidthPx / width);
+  const Box* best = nullptr;
+  for (const Box& face : faces) {
+    if (Overlap(face, predicted) >= kFollowMinOverlap &&
+        (best == nullptr || Overlap(face, predicted) > Overlap(*best, predicted))) {
+      best = &face;
+    }
+  }
+  if (best != nullptr) {
+    Adopt(picture, *best);
+  } else {
+    if (++m_followed->misses > kMaxMisses) return false;
+    m_followed->landmarks = m_finder.Fit(picture, predicted);
+  }
+  if (hint) {
+    const Box face = PredictedBox();
+    const float reach = std::max(face.Width(), hint->faceWidth);
+    if (std::hypot(face.CentreX() - hint->x, face.CentreY() - hint->y) > reach) return false;
+  }
+  return true;
+}
+
+}  // namespace dlibface

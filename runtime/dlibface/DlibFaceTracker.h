@@ -1,0 +1,87 @@
+// The image-based face tracker: the face-tracking library's tracker over dlib's frontal face
+// detector and 68-point landmark model (FaceFinder).
+//
+// Start: with head hints (neck and head centre, camera space in metres) the head is projected
+// into the colour picture with the colour camera's focal length and a region around it, sized
+// from the head's distance, is searched (enlarged when the face would be small); the face
+// nearest the projected head is taken. Without hints the whole picture is searched at its own
+// size (faces under about 80 pixels are not found) and the largest face is taken.
+// Continue: the face is followed from its last landmarks: the detector looks again in a small
+// region around the face (the box the landmarks predict), and the landmarks are fitted in the
+// box it finds, or in the predicted box when it finds none. The face is lost (status
+// negative) when the detector misses it in kMaxMisses + 1 frames in a row (a face turned away
+// or covered), when its glabella leaves the picture, or when hints are given and the head
+// they name lies away from the face. Continuing without a followed face starts afresh.
+//
+// Work is done only when the runtime has taken a new colour frame since the tracker's last
+// step: every other call returns the result's status at once. A step needs an initialised
+// tracker, a result of this tracker's kind and an attached B8G8R8X8 colour image of this
+// library; the depth image is not used. Not thread-safe: one thread drives a tracker.
+// Released by its holder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "runtime/FaceTrack.h"
+#include "runtime/dlibface/DlibFaceTracking.h"
+#include "runtime/dlibface/FaceFinder.h"
+
+namespace dlibface {
+
+class DlibFaceTracker final : public runtime::IFTFaceTracker {
+ public:
+  // Detector misses tolerated in a row while following a face.
+  static constexpr int kMaxMisses = 2;
+
+  DlibFaceTracker(std::shared_ptr<const FaceModels> models, ColourFrameCounter colourFramesTaken);
+  ~DlibFaceTracker() = default;
+
+  HRESULT Initialize(const runtime::FT_CAMERA_CONFIG* videoCameraConfig,
+                     const runtime::FT_CAMERA_CONFIG* depthCameraConfig) override;
+  HRESULT CreateFTResult(runtime::IFTResult** result) override;
+  HRESULT StartTracking(const runtime::FT_SENSOR_DATA* sensorData,
+                        const runtime::FTHeadHints* headHints, runtime::IFTResult* result) override;
+  HRESULT ContinueTracking(const runtime::FT_SENSOR_DATA* sensorData,
+                           const runtime::FTHeadHints* headHints,
+                           runtime::IFTResult* result) override;
+  void Release() override { delete this; }
+
+ private:
+  // The face being followed: its last landmarks, and where a detector's box lies relative to
+  // the eyes (centre offset and width in eye distances), learnt when the detector last found it.
+  struct Followed {
+    Landmarks landmarks;
+    float boxOffsetX = 0.0f;
+    float boxOffsetY = 0.0f;
+    float boxWidth = 0.0f;
+    int misses = 0;
+  };
+  // The head hint in the picture: the projected head centre and the face width expected at its
+  // distance, pixels.
+  struct HintInPicture {
+    float x = 0.0f;
+    float y = 0.0f;
+    float faceWidth = 0.0f;
+  };
+
+  HRESULT Step(const runtime::FT_SENSOR_DATA* sensorData, const runtime::FTHeadHints* headHints,
+               runtime::IFTResult* result, bool start);
+  std::optional<HintInPicture> ProjectHint(const runtime::FTHeadHints* headHints,
+                                           const PictureView& picture) const;
+  bool Search(const PictureView& picture, const std::optional<HintInPicture>& hint);
+  bool Follow(const PictureView& picture, const std::optional<HintInPicture>& hint);
+  void Adopt(const PictureView& picture, const Box& box);
+  bool GlabellaInside(const PictureView& picture) const;
+  Box PredictedBox() const;
+
+  FaceFinder m_finder;
+  ColourFrameCounter m_colourFramesTaken;
+  std::optional<std::uint64_t> m_framesSeen;  // colour frames taken at the last step
+  bool m_initialized = false;
+  float m_focalLength = 0.0f;
+  std::optional<Followed> m_followed;
+};
+
+}  // namespace dlibface

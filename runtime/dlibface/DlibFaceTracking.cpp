@@ -1,0 +1,21 @@
+#include "runtime/dlibface/DlibFaceTracking.h"
+
+#include "runtime/dlibface/DlibFaceImage.h"
+#include "runtime/dlibface/DlibFaceTracker.h"
+#include "runtime/dlibface/FaceModels.h"
+
+namespace dlibface {
+
+runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken) {
+  std::shared_ptr<const FaceModels> models = SharedFaceModels();
+  if (!models) {
+    return nullptr;
+  }
+  return new DlibFaceTracker(std::move(models), std::move(colourFramesTaken));
+}
+
+runtime::IFTImage* CreateImage() {
+  return new DlibFaceImage();
+}
+
+}  // namespace dlibface

@@ -1,0 +1,156 @@
+#include "runtime/freenect/ColourPointMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/freenect/BackProjection.h"
+
+namespace freenect {
+
+using runtime::NUI_DEPTH_IMAGE_POINT;
+
+namespace {
+
+constexpr NUI_DEPTH_IMAGE_POINT kNoPoint{-1, -1, 0, 0};
+
+}  // namespace
+
+void ColourPointMap::PrepareTypical(const PinholeCamera& depthCamera,
+                                    const PinholeCamera& colourCamera) {
+  m_useRegistration = false;
+  m_registration = {};
+  m_colourCamera = colourCamera;
+  const auto& r = kTypicalDepthToColourRotation;
+  const auto& t = kTypicalDepthToColourTranslation;
+  // P_colour = R (P_depth - T) = z (R ray) - R T.
+  const auto rotated = [&r](const std::array<double, 3>& p, int k) {
+    return r[3 * k] * p[0] + r[3 * k + 1] * p[1] + r[3 * k + 2] * p[2];
+  };
+  const std::array<double, 3> translation{t[0], t[1], t[2]};
+  for (int k = 0; k < 3; ++k) {
+    m_rotatedOffset[k] = static_cast<float>(rotated(translation, k));
+  }
+  // R ray is linear in the column: R ray(u, v) = R ray(0, v) + u R ray'(1, 0).
+  const std::array<double, 3> step{1.0 / depthCamera.fx, 0.0, 0.0};
+  for (int k = 0; k < 3; ++k) {
+    m_columnStep[k] = static_cast<float>(rotated(step, k));
+  }
+  m_rowRay.resize(kRawHeight);
+  for (int v = 0; v < kRawHeight; ++v) {
+    const std::array<double, 3> ray = PixelRay(depthCamera, 0, v);
+    for (int k = 0; k < 3; ++k) {
+      m_rowRay[static_cast<std::size_t>(v)][k] = static_cast<float>(rotated(ray, k));
+    }
+  }
+}
+
+void ColourPointMap::PrepareRegistration(const DeviceRegistration& registration) {
+  m_useRegistration = true;
+  m_registration = registration;
+  m_rowRay.clear();
+}
+
+std::int32_t ColourPointMap::RegisteredIndex(std::size_t i, std::uint16_t mm) const {
+  const DeviceRegistration& reg = m_registration;
+  if (i >= reg.table.size() || mm >= reg.shiftX.size()) {
+    return -1;
+  }
+  const std::int64_t column = (std::int64_t{reg.table[i][0]} + reg.shiftX[mm]) / 256;
+  const std::int64_t row = reg.table[i][1];
+  if (column < 0 || column >= kRawWidth) {
+    return -1;
+  }
+  const std::int64_t index = row * kRawWidth + column - reg.indexOffset;
+  return (index >= 0 && index < static_cast<std::int64_t>(kRawPixelCount))
+             ? static_cast<std::int32_t>(index)
+             : -1;
+}
+
+void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& nominal,
+                         NUI_DEPTH_IMAGE_POINT* out) const {
+  m_nearest.assign(kRawPixelCount, 0);
+  std::fill_n(out, kRawPixelCount, kNoPoint);
+  // Raw pixel i at mm millimetres lands on colour pixel `colour` (or nowhere, -1).
+  const auto splat = [&](std::size_t i, std::uint16_t mm, std::int32_t colour) {
+    if (colour < 0) {
+      return;
+    }
+    std::uint16_t& nearest = m_nearest[static_cast<std::size_t>(colour)];
+    if (nearest != 0 && nearest <= mm) {
+      return;
+    }
+    nearest = mm;
+    const float levelled = static_cast<float>(mm) * nominal.DepthFactor(i) + 0.5f;
+    out[colour] = {nominal.Column(i), nominal.Row(i),
+                   static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
+  };
+  if (m_useRegistration) {
+    for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+      if (rawMm[i] != 0) {
+        splat(i, rawMm[i], RegisteredIndex(i, rawMm[i]));
+      }
+    }
+  } else {
+    const auto fx = static_cast<float>(m_colourCamera.fx);
+    const auto fy = static_cast<float>(m_colourCamera.fy);
+    const auto cx = static_cast<float>(m_colourCamera.cx);
+    const auto cy = static_cast<float>(m_colourCamera.cy);
+    const std::array<float, 3> offset = m_rotatedOffset;
+    const std::array<float, 3> step = m_columnStep;
+    for (int v = 0; v < kRawHeight; ++v) {
+      const std::array<float, 3> row = m_rowRay[static_cast<std::size_t>(v)];
+      const std::size_t first = static_cast<std::size_t>(v) * kRawWidth;
+      for (int u = 0; u < kRawWidth; ++u) {
+        const std::uint16_t mm = rawMm[first + u];
+        if (mm == 0) {
+          continue;
+        }
+        // P_colour = z (R ray) - R T, R ray following from the row's first pixel.
+        const float z = static_cast<float>(mm) * 0.001f;
+        const auto column = static_cast<float>(u);
+        const float pz = z * (row[2] + column * step[2]) - offset[2];
+        if (pz <= 0.01f) {
+          continue;
+        }
+        const float inverse = 1.0f / pz;
+        const float pu = cx + fx * (z * (row[0] + column * step[0]) - offset[0]) * inverse;
+        const float pv = cy + fy * (z * (row[1] + column * step[1]) - offset[1]) * inverse;
+        // Nearest pixel; the range test first, so that the truncation below rounds.
+        if (!(pu >= -0.5f && pu < kRawWidth - 0.5f && pv >= -0.5f && pv < kRawHeight - 0.5f)) {
+          continue;
+        }
+        splat(first + u, mm,
+              static_cast<std::int32_t>(pv + 0.5f) * kRawWidth +
+                  static_cast<std::int32_t>(pu + 0.5f));
+      }
+    }
+  }
+  // One-pixel holes take the nearer of two neighbours filled by the splatting above (holes
+  // filled here are not taken as neighbours: m_nearest keeps only the splatted ones).
+  for (int y = 0; y < kRawHeight; ++y) {
+    for (int x = 0; x < kRawWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + x;
+      if (m_nearest[i] != 0) {
+        continue;
+      }
+      const auto pick = [&](std::size_t a, std::size_t b) -> std::size_t {
+        if (m_nearest[a] == 0 || m_nearest[b] == 0) {
+          return kRawPixelCount;
+        }
+        return m_nearest[a] <= m_nearest[b] ? a : b;
+      };
+      std::size_t from = kRawPixelCount;
+      if (x > 0 && x + 1 < kRawWidth) {
+        from = pick(i - 1, i + 1);
+      }
+      if (from == kRawPixelCount && y > 0 && y + 1 < kRawHeight) {
+        from = pick(i - kRawWidth, i + kRawWidth);
+      }
+      if (from != kRawPixelCount) {
+        out[i] = out[from];
+      }
+    }
+  }
+}
+
+}  // namespace freenect

@@ -1,0 +1,31 @@
+#include "runtime/freenect/FreenectCoordinateMapper.h"
+
+#include <algorithm>
+
+namespace freenect {
+
+using namespace runtime;
+
+HRESULT FreenectCoordinateMapper::MapColorFrameToDepthFrame(
+    NUI_IMAGE_TYPE colorType, NUI_IMAGE_RESOLUTION colorResolution,
+    NUI_IMAGE_RESOLUTION depthResolution, std::uint32_t depthPixelCount,
+    const NUI_DEPTH_IMAGE_PIXEL* depthPixels, std::uint32_t depthPointCount,
+    NUI_DEPTH_IMAGE_POINT* depthPoints) {
+  if (depthPixels == nullptr || depthPoints == nullptr) {
+    return E_POINTER;
+  }
+  if (colorType != NUI_IMAGE_TYPE_COLOR || colorResolution != NUI_IMAGE_RESOLUTION_640x480 ||
+      depthResolution != NUI_IMAGE_RESOLUTION_640x480 || depthPixelCount < kRawPixelCount) {
+    return E_FAIL;
+  }
+  const std::shared_ptr<const ConvertedDepth> frame = m_device->FrameOfExtendedPixels(depthPixels);
+  if (!frame) {
+    return E_FAIL;
+  }
+  // Never more points than the output holds, nor than one colour image has.
+  const std::size_t count = std::min<std::size_t>(depthPointCount, frame->pointMap.size());
+  std::copy_n(frame->pointMap.begin(), count, depthPoints);
+  return S_OK;
+}
+
+}  // namespace freenect

@@ -1,0 +1,130 @@
+// The device behind one sensor object of the real-sensor runtime: a raw source, the
+// converter that turns its frames into the runtime's, the open streams with their events,
+// the frames ready on each stream and those the program holds.
+//
+// Frames: each raw depth frame becomes a depth frame and a skeleton frame, each raw colour
+// frame a colour frame; a new frame replaces an older one not yet taken and sets its
+// stream's event; taking a frame resets the event. A taken frame stays unchanged until
+// released. Conversion runs on the thread that delivers the raw frame (the source's own, or
+// the one that advances a manually paced source).
+//
+// Failure: when the source fails (device gone, recording unreadable) the status turns
+// negative for good and the colour event is set with no frame behind it, so the program's
+// next acquisition fails and its recovery takes over.
+//
+// Thread safety: every member function may be called from any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "runtime/NuiSensor.h"
+#include "runtime/freenect/FrameConverter.h"
+#include "runtime/freenect/FramePool.h"
+#include "runtime/freenect/RawSource.h"
+
+namespace freenect {
+
+class FreenectFrameTexture;
+
+// What the program asked of the background-removal stream.
+struct BackgroundRemovalRecord {
+  bool enabled = false;
+  std::uint32_t trackedPlayer = 0;  // last id handed to SetTrackedPlayer; 0 none
+  int trackedPlayerCalls = 0;
+};
+
+class FreenectDevice : public RawSink, public std::enable_shared_from_this<FreenectDevice> {
+ public:
+  inline static constexpr runtime::NuiStreamHandle kColorStream = 1;
+  inline static constexpr runtime::NuiStreamHandle kDepthStream = 2;
+
+  // colourFramesTaken counts the colour frames the program took, over every device of the
+  // runtime (the face trackers work only when it changed).
+  FreenectDevice(std::unique_ptr<RawSource> source, bool levelling,
+                 std::shared_ptr<std::atomic<std::uint64_t>> colourFramesTaken);
+  ~FreenectDevice();
+  FreenectDevice(const FreenectDevice&) = delete;
+  FreenectDevice& operator=(const FreenectDevice&) = delete;
+
+  HRESULT Status() const;
+  // Starts the source; E_FAIL (the reason on standard error) when it cannot.
+  HRESULT Initialize(std::uint32_t flags);
+  // Stops the source and closes the streams, dropping frames not taken and resetting their
+  // events. Frames the program holds stay valid.
+  void Shutdown();
+  bool IsInitialized() const;
+  // Near mode is refused: this sensor generation has none.
+  HRESULT OpenStream(runtime::NUI_IMAGE_TYPE type, runtime::NUI_IMAGE_RESOLUTION resolution,
+                     std::uint32_t frameFlags, runtime::EventHandle event,
+                     runtime::NuiStreamHandle* stream);
+  HRESULT EnableSkeletonTracking(runtime::EventHandle event);
+  HRESULT TakeImageFrame(runtime::NuiStreamHandle stream, runtime::NUI_IMAGE_FRAME* frame);
+  HRESULT ReleaseImageFrame(runtime::NuiStreamHandle stream, const runtime::NUI_IMAGE_FRAME* frame);
+  HRESULT ExtendedDepthTexture(runtime::NuiStreamHandle stream,
+                               const runtime::NUI_IMAGE_FRAME* frame, bool* nearMode,
+                               runtime::INuiFrameTexture** texture);
+  void ForgetExtendedTexture(const FreenectFrameTexture* texture);
+  HRESULT TakeSkeletonFrame(runtime::NUI_SKELETON_FRAME* frame);
+  HRESULT SetElevation(std::int32_t degrees);
+  // The levelling rotation the converter uses now (identity before initialisation).
+  Rotation Levelling();
+
+  // The depth frame whose extended pixels start at `pixels`, while an extended-depth texture
+  // of it exists; null otherwise.
+  std::shared_ptr<const ConvertedDepth> FrameOfExtendedPixels(const void* pixels) const;
+
+  // A manually paced source: `milliseconds` since the runtime's start.
+  void AdvanceTo(std::uint32_t milliseconds);
+
+  void RecordBackgroundRemovalEnable();
+  void RecordTrackedPlayer(std::uint32_t trackingId);
+  BackgroundRemovalRecord BackgroundRemoval() const;
+
+  // RawSink
+  void OnDepth(const RawDepthFrame& frame) override;
+  void OnColour(const RawColourFrame& frame) override;
+  void OnTilt(const RawTiltState& state) override;
+  void OnFailure(const std::string& message) override;
+
+ private:
+  struct Stream {
+    runtime::EventHandle event;
+    bool open = false;
+    std::shared_ptr<const ConvertedDepth> depth;
+    std::shared_ptr<const ConvertedColour> colour;
+  };
+
+  Stream* StreamOf(runtime::NuiStreamHandle handle);
+
+  std::unique_ptr<RawSource> m_source;
+  const bool m_levelling;
+  std::shared_ptr<std::atomic<std::uint64_t>> m_colourFramesTaken;
+  std::shared_ptr<FramePool<ConvertedDepth>> m_depthPool;
+  std::shared_ptr<FramePool<ConvertedColour>> m_colourPool;
+
+  std::mutex m_convertMutex;  // guards m_converter and m_startTilt
+  std::unique_ptr<FrameConverter> m_converter;
+  std::optional<RawTiltState> m_startTilt;
+
+  mutable std::mutex m_mutex;  // guards everything below
+  bool m_initialized = false;
+  bool m_failed = false;
+  std::uint32_t m_startMs = 0;
+  bool m_started = false;
+  std::uint32_t m_depthFrames = 0;
+  std::uint32_t m_colourFrames = 0;
+  Stream m_color;
+  Stream m_depth;
+  Stream m_skeleton;
+  std::map<const runtime::INuiFrameTexture*, std::unique_ptr<FreenectFrameTexture>> m_heldFrames;
+  std::map<const FreenectFrameTexture*, std::shared_ptr<const ConvertedDepth>> m_extendedTextures;
+  BackgroundRemovalRecord m_backgroundRemoval;
+};
+
+}  // namespace freenect

@@ -1,0 +1,92 @@
+#include "runtime/freenect/NominalProjection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/freenect/BackProjection.h"
+#include "runtime/freenect/RawFrames.h"
+
+namespace freenect {
+
+namespace {
+
+std::int32_t PixelOf(double coordinate) {
+  return static_cast<std::int32_t>(std::clamp(std::floor(coordinate), -1.0e6, 1.0e6));
+}
+
+}  // namespace
+
+void NominalProjection::Prepare(const PinholeCamera& rawCamera, const Rotation& levelling) {
+  m_column.resize(kRawPixelCount);
+  m_row.resize(kRawPixelCount);
+  m_index.resize(kRawPixelCount);
+  m_depthFactor.resize(kRawPixelCount);
+  m_splatted.resize(kRawPixelCount);
+  const Rotation& r = levelling;
+  for (int v = 0; v < kRawHeight; ++v) {
+    for (int u = 0; u < kRawWidth; ++u) {
+      const std::size_t i = static_cast<std::size_t>(v) * kRawWidth + u;
+      const std::array<double, 3> ray = PixelRay(rawCamera, u, v);
+      // Levelled, still in image axes (y down).
+      const double x = r[0] * ray[0] + r[1] * ray[1] + r[2] * ray[2];
+      const double y = r[3] * ray[0] + r[4] * ray[1] + r[5] * ray[2];
+      const double z = r[6] * ray[0] + r[7] * ray[1] + r[8] * ray[2];
+      m_depthFactor[i] = static_cast<float>(z);
+      if (z <= 1e-6) {
+        m_column[i] = m_row[i] = m_index[i] = kOutside;
+        continue;
+      }
+      // Camera space has y up: v = 240 - f (-y) / z = 240 + f y / z.
+      m_column[i] = PixelOf(kNominalCentreX + kNominalFocal * x / z);
+      m_row[i] = PixelOf(kNominalCentreY + kNominalFocal * y / z);
+      const bool inside =
+          m_column[i] >= 0 && m_column[i] < kRawWidth && m_row[i] >= 0 && m_row[i] < kRawHeight;
+      m_index[i] = inside ? m_row[i] * kRawWidth + m_column[i] : kOutside;
+    }
+  }
+}
+
+void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* nominalMm) const {
+  std::uint16_t* splatted = m_splatted.data();
+  std::fill_n(splatted, kRawPixelCount, std::uint16_t{0});
+  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+    const std::uint16_t mm = rawMm[i];
+    const std::int32_t target = m_index[i];
+    if (mm == 0 || target == kOutside) {
+      continue;
+    }
+    const float levelled = static_cast<float>(mm) * m_depthFactor[i] + 0.5f;
+    const auto z = static_cast<std::uint16_t>(std::min(levelled, 65535.0f));
+    std::uint16_t& slot = splatted[target];
+    if (z != 0 && (slot == 0 || z < slot)) {
+      slot = z;
+    }
+  }
+  CloseOnePixelHoles(splatted, nominalMm, kRawWidth, kRawHeight);
+}
+
+void CloseOnePixelHoles(const std::uint16_t* in, std::uint16_t* out, int width, int height) {
+  const auto nearer = [](std::uint16_t a, std::uint16_t b) -> std::uint16_t {
+    return (a != 0 && b != 0) ? std::min(a, b) : 0;
+  };
+  for (int y = 0; y < height; ++y) {
+    const std::uint16_t* row = in + static_cast<std::size_t>(y) * width;
+    std::uint16_t* outRow = out + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      if (row[x] != 0) {
+        outRow[x] = row[x];
+        continue;
+      }
+      std::uint16_t fill = 0;
+      if (x > 0 && x + 1 < width) {
+        fill = nearer(row[x - 1], row[x + 1]);
+      }
+      if (fill == 0 && y > 0 && y + 1 < height) {
+        fill = nearer(row[x - width], row[x + width]);
+      }
+      outRow[x] = fill;
+    }
+  }
+}
+
+}  // namespace freenect

@@ -1,0 +1,55 @@
+// Projection of raw depth into the program's nominal depth camera: every raw pixel is
+// back-projected with the raw camera's intrinsics, turned level, and projected with
+// u = 320 + 571.26 x / z, v = 240 - 571.26 y / z (camera space, y up); the pixel is the one the
+// coordinates truncate to (pixel u covers [u, u + 1)). Where several raw pixels land on one
+// nominal pixel the nearest wins; a nominal pixel left empty between two filled neighbours
+// (left and right, or above and below) takes the nearer of them.
+//
+// Because the turn and both projections are fixed between frames, where a raw pixel lands
+// does not depend on its depth: Prepare computes that once per camera and levelling, and
+// Project only looks it up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/freenect/Calibration.h"
+#include "runtime/freenect/Levelling.h"
+
+namespace freenect {
+
+inline constexpr float kNominalFocal = 571.26f;
+inline constexpr float kNominalCentreX = 320.0f;
+inline constexpr float kNominalCentreY = 240.0f;
+
+class NominalProjection {
+ public:
+  static constexpr std::int32_t kOutside = -1;
+
+  void Prepare(const PinholeCamera& rawCamera, const Rotation& levelling);
+
+  // rawMm: kRawPixelCount raw depths (0 = none). nominalMm receives kRawPixelCount nominal
+  // depths (levelled z, millimetres, 0 = none).
+  void Project(const std::uint16_t* rawMm, std::uint16_t* nominalMm) const;
+
+  // Where raw pixel i lands: the nominal pixel's column and row (possibly outside the image),
+  // its index (kOutside when outside or behind), and the factor from raw depth to levelled
+  // depth.
+  std::int32_t Column(std::size_t i) const { return m_column[i]; }
+  std::int32_t Row(std::size_t i) const { return m_row[i]; }
+  std::int32_t Index(std::size_t i) const { return m_index[i]; }
+  float DepthFactor(std::size_t i) const { return m_depthFactor[i]; }
+
+ private:
+  std::vector<std::int32_t> m_column;
+  std::vector<std::int32_t> m_row;
+  std::vector<std::int32_t> m_index;
+  std::vector<float> m_depthFactor;
+  mutable std::vector<std::uint16_t> m_splatted;
+};
+
+// Copies `in` to `out`, filling each pixel that is empty in `in` between two filled
+// neighbours of `in` (left and right, else above and below) with the nearer of them.
+void CloseOnePixelHoles(const std::uint16_t* in, std::uint16_t* out, int width, int height);
+
+}  // namespace freenect

@@ -1,0 +1,67 @@
+// Recording what a raw source delivers while the program runs (--record with the sensor or a
+// replay): a source that passes everything through from the source it wraps and writes each
+// depth frame, colour frame and tilt reading to one recording (RecordingWriter) shared by
+// every source the runtime makes, so a re-opened connection keeps adding to it.
+//
+// Frames are stamped with the wall-clock time at the recording's first frame plus their own
+// time since then. A failed write (a full disk) ends the recording with one message on
+// standard error; the frames go on to the program as before.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "runtime/freenect/RawSource.h"
+#include "runtime/freenect/RecordingWriter.h"
+
+namespace freenect {
+
+class SharedRecording {
+ public:
+  explicit SharedRecording(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+  void Depth(const RawDepthFrame& frame);
+  void Colour(const RawColourFrame& frame);
+  void Tilt(const RawTiltState& state);
+
+ private:
+  // Opens the writer at the first frame; false once the recording has ended.
+  bool Ready(std::int64_t timeStampMs);
+  double Seconds(std::int64_t timeStampMs) const;
+  std::uint32_t Ticks(std::int64_t timeStampMs) const;
+  void Check(bool written);
+
+  const std::filesystem::path m_folder;
+  std::mutex m_mutex;
+  RecordingWriter m_writer;
+  bool m_opened = false;
+  bool m_ended = false;
+  double m_startSeconds = 0.0;
+  std::int64_t m_firstMs = 0;
+  std::int64_t m_lastMs = 0;
+};
+
+class RecordingTee final : public RawSource, private RawSink {
+ public:
+  RecordingTee(std::unique_ptr<RawSource> inner, std::shared_ptr<SharedRecording> recording);
+
+  bool Start(RawSink& sink, std::string& error) override;
+  void Stop() override { m_inner->Stop(); }
+  void SetTiltDegrees(double degrees) override { m_inner->SetTiltDegrees(degrees); }
+  const DeviceRegistration* Registration() const override { return m_inner->Registration(); }
+  void AdvanceTo(std::uint32_t milliseconds) override { m_inner->AdvanceTo(milliseconds); }
+
+ private:
+  void OnDepth(const RawDepthFrame& frame) override;
+  void OnColour(const RawColourFrame& frame) override;
+  void OnTilt(const RawTiltState& state) override;
+  void OnFailure(const std::string& message) override;
+
+  std::unique_ptr<RawSource> m_inner;
+  std::shared_ptr<SharedRecording> m_recording;
+  RawSink* m_sink = nullptr;
+};
+
+}  // namespace freenect

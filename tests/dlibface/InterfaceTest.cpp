@@ -1,0 +1,188 @@
+// The tracker's interface as the program's face-tracking step drives it: start, continue,
+// reset and status over a scripted sequence of pictures; work only on new colour frames;
+// hints choosing between faces; creation failing without a readable model; unusable input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "TrackerRig.h"
+#include "runtime/dlibface/DlibFaceTracking.h"
+#include "support/DataDir.h"
+#include "support/TempDir.h"
+
+namespace dlibfacetest {
+namespace {
+
+using namespace runtime;
+
+class InterfaceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path file = testsupport::DataDir() / "faces/grace_hopper.jpg";
+    if (!std::filesystem::exists(file)) {
+      GTEST_SKIP() << file << " is absent (set VANTOLU_DATA_DIR to the shared data folder)";
+    }
+    m_face = Picture::FromPhotoFile(file);
+    m_blank = Picture::Blank(m_face.width, m_face.height, 90);
+  }
+
+  Picture m_face;
+  Picture m_blank;
+};
+
+TEST_F(InterfaceTest, StartContinueResetAndStatusOverAScriptedSequence) {
+  enum class Call { kStart, kContinue, kReset };
+  struct Step {
+    const char* what;
+    Call call;
+    bool face;      // the picture attached: the photo, or a blank one
+    bool newFrame;  // a colour frame was taken since the last step
+    bool tracked;   // the status afterwards is non-negative
+  };
+  const Step steps[] = {
+      {"start on the face", Call::kStart, true, true, true},
+      {"continue on the next frame", Call::kContinue, true, true, true},
+      {"no new frame: the last result, though a blank picture is attached", Call::kContinue, false,
+       false, true},
+      // The tracker tolerates two missed detections in a row while following.
+      {"the face gone: first miss tolerated", Call::kContinue, false, true, true},
+      {"second miss tolerated", Call::kContinue, false, true, true},
+      {"third miss: lost", Call::kContinue, false, true, false},
+      {"the program resets the lost result", Call::kReset, false, false, false},
+      {"start without a new frame: nothing done", Call::kStart, true, false, false},
+      {"start on a new frame with the face", Call::kStart, true, true, true},
+      {"reset while tracked clears the result", Call::kReset, true, false, false},
+      {"start again", Call::kStart, true, true, true},
+      {"start on a blank picture finds nothing", Call::kStart, false, true, false},
+      {"continue with nothing followed searches afresh", Call::kContinue, true, true, true},
+  };
+  TrackerRig rig;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Picture& picture = step.face ? m_face : m_blank;
+    if (step.call == Call::kReset) {
+      rig.Reset();
+    } else {
+      const HRESULT returned = rig.Step(picture, step.call == Call::kStart, nullptr, step.newFrame);
+      EXPECT_EQ(returned, rig.Status());
+    }
+    EXPECT_EQ(rig.Status() >= 0, step.tracked);
+    EXPECT_EQ(rig.Glabella().has_value(), step.tracked);
+  }
+}
+
+TEST_F(InterfaceTest, WithoutANewFrameTheLastPointsAreReturnedUnchanged) {
+  TrackerRig rig;
+  ASSERT_EQ(rig.Step(m_face, true), S_OK);
+  const auto before = rig.Glabella();
+  for (int pass = 0; pass < 100; ++pass) {
+    ASSERT_EQ(rig.Step(m_blank, false, nullptr, false), S_OK);
+  }
+  const auto after = rig.Glabella();
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(before->x, after->x);
+  EXPECT_EQ(before->y, after->y);
+}
+
+TEST_F(InterfaceTest, TheHintChoosesBetweenTwoFaces) {
+  // The photo and its mirror image side by side: two faces, glabellas about 250 pixels apart.
+  Picture mirrored = m_face.Mirrored();
+  Picture both = Picture::Blank(2 * m_face.width, m_face.height, 0);
+  for (int y = 0; y < m_face.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * m_face.width * 4;
+    std::copy_n(&m_face.bgrx[row], m_face.width * 4, &both.bgrx[2 * row]);
+    std::copy_n(&mirrored.bgrx[row], m_face.width * 4, &both.bgrx[2 * row + m_face.width * 4]);
+  }
+  TrackerRig probe;
+  ASSERT_EQ(probe.Step(m_face, true), S_OK);
+  const FT_VECTOR2D left = *probe.Glabella();
+  const FT_VECTOR2D right{static_cast<float>(2 * m_face.width) - left.x, left.y};
+
+  // A head 0.4 m away (its face about 190 pixels wide at focal length 531.15) projecting to a
+  // point: x = (u - width / 2) z / f, y = -(v - height / 2) z / f.
+  const auto hintAt = [&](FT_VECTOR2D p) {
+    const float z = 0.4f;
+    const FT_VECTOR3D head{(p.x - static_cast<float>(both.width) / 2.0f) * z / 531.15f,
+                           -(p.y - static_cast<float>(both.height) / 2.0f) * z / 531.15f, z};
+    return FTHeadHints{{{head.x, head.y - 0.2f, z}, head}};
+  };
+  for (const FT_VECTOR2D& target : {left, right}) {
+    TrackerRig rig;
+    const FTHeadHints hints = hintAt(target);
+    ASSERT_EQ(rig.Step(both, true, &hints), S_OK);
+    const auto found = rig.Glabella();
+    ASSERT_TRUE(found);
+    EXPECT_LE(std::hypot(found->x - target.x, found->y - target.y), 3.0f);
+    // Continuing with a hint on the other face loses this one.
+    const FT_VECTOR2D other = target.x == left.x ? right : left;
+    const FTHeadHints elsewhere = hintAt(other);
+    EXPECT_LT(rig.Step(both, false, &elsewhere), 0);
+  }
+}
+
+TEST_F(InterfaceTest, UnusableInputGivesNoFace) {
+  TrackerRig rig;
+  ASSERT_EQ(rig.Step(m_face, true), S_OK);
+  ReleasePtr<IFTFaceTracker> uninitialised(dlibface::CreateFaceTracker({}));
+  ReleasePtr<IFTImage> image(dlibface::CreateImage());
+  ASSERT_TRUE(uninitialised && image);
+  IFTResult* raw = nullptr;
+  ASSERT_EQ(uninitialised->CreateFTResult(&raw), S_OK);
+  ReleasePtr<IFTResult> result(raw);
+  ASSERT_EQ(image->Attach(m_face.width, m_face.height, m_face.bgrx.data(),
+                          FTIMAGEFORMAT_UINT8_B8G8R8X8, m_face.width * 4),
+            S_OK);
+  const FT_SENSOR_DATA data{image.get(), nullptr, 1.0f, {0, 0}};
+  EXPECT_LT(uninitialised->StartTracking(&data, nullptr, result.get()), 0);
+  EXPECT_EQ(uninitialised->StartTracking(&data, nullptr, nullptr), E_POINTER);
+
+  const FT_CAMERA_CONFIG camera{640, 480, 531.15f};
+  const FT_CAMERA_CONFIG noFocal{640, 480, 0.0f};
+  EXPECT_EQ(uninitialised->Initialize(&camera, nullptr), E_POINTER);
+  EXPECT_EQ(uninitialised->Initialize(&noFocal, &camera), E_FAIL);
+  ASSERT_EQ(uninitialised->Initialize(&camera, &camera), S_OK);
+  EXPECT_EQ(uninitialised->StartTracking(&data, nullptr, result.get()), S_OK);
+
+  // Images that cannot be read as a colour picture leave the image detached.
+  EXPECT_EQ(image->Attach(m_face.width, m_face.height, nullptr, FTIMAGEFORMAT_UINT8_B8G8R8X8,
+                          m_face.width * 4),
+            E_FAIL);
+  EXPECT_LT(uninitialised->StartTracking(&data, nullptr, result.get()), 0);
+  EXPECT_EQ(image->Attach(m_face.width, m_face.height, m_face.bgrx.data(),
+                          FTIMAGEFORMAT_UINT8_B8G8R8X8, m_face.width * 4 - 1),
+            E_FAIL);
+  EXPECT_EQ(image->Attach(m_face.width, m_face.height, m_face.bgrx.data(),
+                          FTIMAGEFORMAT_UINT16_D13P3, m_face.width * 2),
+            S_OK);
+  EXPECT_LT(uninitialised->StartTracking(&data, nullptr, result.get()), 0);
+  EXPECT_LT(uninitialised->StartTracking(nullptr, nullptr, result.get()), 0);
+}
+
+// Runs with VANTOLU_FACE_MODEL set to `path` for the life of the object.
+class ModelOverride {
+ public:
+  explicit ModelOverride(const std::string& path) { setenv("VANTOLU_FACE_MODEL", path.c_str(), 1); }
+  ~ModelOverride() { unsetenv("VANTOLU_FACE_MODEL"); }
+};
+
+TEST(ModelTest, AMissingOrUnreadableModelFailsTheCreationWithOneLineNamingTheFile) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "garbage.dat", std::string(1000, 'x'));
+  for (const std::filesystem::path& model :
+       {dir.path() / "absent.dat", dir.path() / "garbage.dat", dir.path()}) {
+    SCOPED_TRACE(model.string());
+    const ModelOverride useModel(model.string());
+    testing::internal::CaptureStderr();
+    IFTFaceTracker* tracker = dlibface::CreateFaceTracker({});
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tracker, nullptr);
+    if (tracker != nullptr) tracker->Release();
+    EXPECT_NE(error.find(model.string()), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  }
+}
+
+}  // namespace
+}  // namespace dlibfacetest

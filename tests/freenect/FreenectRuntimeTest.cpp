@@ -1,0 +1,210 @@
+// The real-sensor runtime over a recording, as the runtime interfaces describe it: sensor
+// count, streams and events, frames that stay put while held, the extended depth and the
+// mapper, near mode refused, background removal recorded, and a source that fails.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "freenect/RecordingFixture.h"
+#include "runtime/ReleasePtr.h"
+#include "runtime/freenect/FreenectRuntime.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace runtime;
+
+class FreenectRuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    names = freenecttest::WriteRecording(temp.path(), 3);
+    provider = freenect::FreenectRuntime::ForRecording(temp.path(), false, nullptr);
+  }
+
+  void Open() {
+    INuiSensor* created = nullptr;
+    ASSERT_EQ(provider->NuiCreateSensorByIndex(0, &created), S_OK);
+    sensor.reset(created);
+    ASSERT_EQ(sensor->NuiStatus(), S_OK);
+    ASSERT_EQ(sensor->NuiInitialize(0x0B), S_OK);
+    ASSERT_EQ(sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480, 0, 2,
+                                         colorEvent, &colorStream),
+              S_OK);
+    ASSERT_EQ(
+        sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_DEPTH_AND_PLAYER_INDEX,
+                                   NUI_IMAGE_RESOLUTION_640x480, 0, 2, depthEvent, &depthStream),
+        S_OK);
+    ASSERT_EQ(sensor->NuiSkeletonTrackingEnable(skeletonEvent, 0), S_OK);
+  }
+
+  std::vector<std::uint8_t> Bytes(INuiFrameTexture& texture) {
+    NUI_LOCKED_RECT locked{};
+    EXPECT_EQ(texture.LockRect(0, &locked, 0), S_OK);
+    std::vector<std::uint8_t> bytes(locked.pBits, locked.pBits + locked.size);
+    texture.UnlockRect(0);
+    return bytes;
+  }
+
+  testsupport::TempDir temp;
+  std::vector<std::string> names;
+  std::unique_ptr<freenect::FreenectRuntime> provider;
+  ReleasePtr<INuiSensor> sensor;
+  EventHandle colorEvent = std::make_shared<platform::ManualResetEvent>();
+  EventHandle depthEvent = std::make_shared<platform::ManualResetEvent>();
+  EventHandle skeletonEvent = std::make_shared<platform::ManualResetEvent>();
+  NuiStreamHandle colorStream = kInvalidStreamHandle;
+  NuiStreamHandle depthStream = kInvalidStreamHandle;
+};
+
+TEST_F(FreenectRuntimeTest, OneSensorIsAttachedAndNearModeIsRefused) {
+  int count = -1;
+  EXPECT_EQ(provider->NuiGetSensorCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  INuiSensor* other = nullptr;
+  EXPECT_EQ(provider->NuiCreateSensorByIndex(1, &other), E_FAIL);
+  EXPECT_EQ(other, nullptr);
+  Open();
+  NuiStreamHandle near = kInvalidStreamHandle;
+  EXPECT_LT(sensor->NuiImageStreamOpen(
+                NUI_IMAGE_TYPE_DEPTH_AND_PLAYER_INDEX, NUI_IMAGE_RESOLUTION_640x480,
+                NUI_IMAGE_STREAM_FLAG_ENABLE_NEAR_MODE, 2, depthEvent, &near),
+            0);
+  // Skeleton tracking in near range is accepted: people are found the same way.
+  EXPECT_EQ(sensor->NuiSkeletonTrackingEnable(skeletonEvent,
+                                              NUI_SKELETON_TRACKING_FLAG_ENABLE_IN_NEAR_RANGE),
+            S_OK);
+  EXPECT_EQ(sensor->NuiCameraElevationSetAngle(0), S_OK);
+}
+
+TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockAndStayPutWhileHeld) {
+  Open();
+  EXPECT_FALSE(colorEvent->IsSet());
+  provider->AdvanceTo(1000);  // the first call starts the recording's clock
+  EXPECT_TRUE(depthEvent->IsSet());
+  EXPECT_TRUE(skeletonEvent->IsSet());
+  EXPECT_FALSE(colorEvent->IsSet());
+  provider->AdvanceTo(1002);
+  ASSERT_TRUE(colorEvent->IsSet());
+
+  NUI_IMAGE_FRAME colour{};
+  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colour), S_OK);
+  EXPECT_FALSE(colorEvent->IsSet());
+  const std::vector<std::uint8_t> first = Bytes(*colour.pFrameTexture);
+  ASSERT_EQ(first.size(), 640u * 480u * 4u);
+  // RGB (0, 20, 30) arrives as blue, green, red, unused.
+  EXPECT_EQ((std::vector<std::uint8_t>(first.begin(), first.begin() + 4)),
+            (std::vector<std::uint8_t>{30, 20, 0, 0}));
+  // Newer frames do not change the one held.
+  provider->AdvanceTo(1100);
+  EXPECT_EQ(Bytes(*colour.pFrameTexture), first);
+  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &colour), S_OK);
+  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &colour), E_FAIL);
+
+  NUI_IMAGE_FRAME colourAgain{};
+  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colourAgain), S_OK);
+  EXPECT_EQ(Bytes(*colourAgain.pFrameTexture)[2], 2);  // the third frame's red
+  sensor->NuiImageStreamReleaseFrame(colorStream, &colourAgain);
+
+  NUI_IMAGE_FRAME depth{};
+  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(depthStream, 0, &depth), S_OK);
+  const std::vector<std::uint8_t> packed = Bytes(*depth.pFrameTexture);
+  ASSERT_EQ(packed.size(), 640u * 480u * 2u);
+  bool nearMode = true;
+  INuiFrameTexture* extended = nullptr;
+  ASSERT_EQ(sensor->NuiImageFrameGetDepthImagePixelFrameTexture(depthStream, &depth, &nearMode,
+                                                                &extended),
+            S_OK);
+  EXPECT_FALSE(nearMode);
+  NUI_LOCKED_RECT locked{};
+  ASSERT_EQ(extended->LockRect(0, &locked, 0), S_OK);
+  const auto* pixels = reinterpret_cast<const NUI_DEPTH_IMAGE_PIXEL*>(locked.pBits);
+  // The packed and extended pixels agree; the centre sees the flat wall of disparity 602.
+  const std::size_t centre = 240 * 640 + 320;
+  std::uint16_t packedCentre = 0;
+  std::memcpy(&packedCentre, packed.data() + 2 * centre, 2);
+  EXPECT_EQ(packedCentre >> 3, pixels[centre].depth);
+  EXPECT_NEAR(pixels[centre].depth, 1000.0 / (602 * -0.0030711016 + 3.3309495161), 2.0);
+
+  INuiCoordinateMapper* mapper = nullptr;
+  ASSERT_EQ(sensor->NuiGetCoordinateMapper(&mapper), S_OK);
+  std::vector<NUI_DEPTH_IMAGE_POINT> points(640 * 480);
+  ASSERT_EQ(mapper->MapColorFrameToDepthFrame(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480,
+                                              NUI_IMAGE_RESOLUTION_640x480, 640 * 480, pixels,
+                                              640 * 480, points.data()),
+            S_OK);
+  // The colour camera's centre lies about 25 rows below the depth camera's (cy 267 vs 243),
+  // so the colour picture's middle sees about 35 nominal rows higher; the 2 cm between the
+  // cameras moves it about 15 columns right at this wall's 0.7 m.
+  EXPECT_NEAR(points[centre].x, 335, 15);
+  EXPECT_NEAR(points[centre].y, 205, 15);
+  EXPECT_NEAR(points[centre].depth, pixels[centre].depth, 2);
+  // Pixels that are not a held extended texture's cannot be mapped.
+  std::vector<NUI_DEPTH_IMAGE_PIXEL> foreign(640 * 480);
+  EXPECT_EQ(mapper->MapColorFrameToDepthFrame(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480,
+                                              NUI_IMAGE_RESOLUTION_640x480, 640 * 480,
+                                              foreign.data(), 640 * 480, points.data()),
+            E_FAIL);
+  mapper->Release();
+  extended->UnlockRect(0);
+  extended->Release();
+  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(depthStream, &depth), S_OK);
+
+  NUI_SKELETON_FRAME skeletons{};
+  EXPECT_EQ(sensor->NuiSkeletonGetNextFrame(0, &skeletons), S_OK);
+  EXPECT_FALSE(skeletonEvent->IsSet());
+  EXPECT_EQ(sensor->NuiTransformSmooth(&skeletons), S_OK);
+}
+
+TEST_F(FreenectRuntimeTest, BackgroundRemovalRecordsThePlayerToFollow) {
+  INuiBackgroundRemovedColorStream* stream = nullptr;
+  EXPECT_EQ(provider->NuiCreateBackgroundRemovedColorStream(nullptr, &stream), E_FAIL);
+  Open();
+  ASSERT_EQ(provider->NuiCreateBackgroundRemovedColorStream(sensor.get(), &stream), S_OK);
+  EXPECT_EQ(stream->Enable(NUI_IMAGE_RESOLUTION_640x480, NUI_IMAGE_RESOLUTION_640x480,
+                           std::make_shared<platform::ManualResetEvent>()),
+            S_OK);
+  EXPECT_EQ(stream->SetTrackedPlayer(0), E_FAIL);
+  EXPECT_EQ(stream->SetTrackedPlayer(42), S_OK);
+  const freenect::BackgroundRemovalRecord record = provider->BackgroundRemoval();
+  EXPECT_TRUE(record.enabled);
+  EXPECT_EQ(record.trackedPlayer, 42u);
+  EXPECT_EQ(record.trackedPlayerCalls, 1);
+  stream->Release();
+}
+
+TEST_F(FreenectRuntimeTest, AFailingRecordingMakesTheStatusNegativeAndTheAcquisitionFail) {
+  Open();
+  provider->AdvanceTo(0);
+  std::filesystem::remove(temp.path() / names[3]);
+  provider->AdvanceTo(100);
+  EXPECT_LT(sensor->NuiStatus(), 0);
+  ASSERT_TRUE(colorEvent->IsSet());
+  NUI_IMAGE_FRAME colour{};
+  EXPECT_LT(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colour), 0);
+  EXPECT_EQ(colour.pFrameTexture, nullptr);
+  EXPECT_TRUE(colorEvent->IsSet());
+  // The program's recovery closes and opens again: the recording is checked anew.
+  sensor->NuiShutdown();
+  EXPECT_FALSE(colorEvent->IsSet());
+  sensor.reset();
+  INuiSensor* again = nullptr;
+  ASSERT_EQ(provider->NuiCreateSensorByIndex(0, &again), S_OK);
+  ReleasePtr<INuiSensor> reopened(again);
+  EXPECT_EQ(reopened->NuiStatus(), S_OK);
+  EXPECT_LT(reopened->NuiInitialize(0x0B), 0);
+}
+
+TEST_F(FreenectRuntimeTest, ObjectsOutliveTheRuntime) {
+  Open();
+  provider->AdvanceTo(0);
+  NUI_IMAGE_FRAME depth{};
+  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(depthStream, 0, &depth), S_OK);
+  provider.reset();
+  EXPECT_EQ(Bytes(*depth.pFrameTexture).size(), 640u * 480u * 2u);
+  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(depthStream, &depth), S_OK);
+  sensor->NuiShutdown();
+}
+
+}  // namespace

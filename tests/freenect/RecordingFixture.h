@@ -1,0 +1,27 @@
+// Small recordings written by hand for the reader's tests: a folder with INDEX.txt and
+// frame files in libfreenect's replay format, each file's bytes under the test's control.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/freenect/RawFrames.h"
+
+namespace freenecttest {
+
+// Bytes of a depth file: header and 640 x 480 little-endian disparities, all `disparity`.
+std::string DepthFileBytes(std::uint16_t disparity);
+// Bytes of a colour file: header and 640 x 480 pixels of one colour.
+std::string ColourFileBytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// Bytes of a tilt file with these accelerometer counts.
+std::string TiltFileBytes(std::int16_t x, std::int16_t y, std::int16_t z);
+
+// Writes a recording of `frames` depth frames (disparity 600 + k), each followed by a colour
+// frame and a tilt reading of a level sensor, 1/30 s apart from `startSeconds`. Returns the
+// names in play order.
+std::vector<std::string> WriteRecording(const std::filesystem::path& folder, int frames,
+                                        double startSeconds = 1000.0);
+
+}  // namespace freenecttest

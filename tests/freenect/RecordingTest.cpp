@@ -1,0 +1,242 @@
+// Reading recordings: names, headers and sizes refused with clear messages, the pacing by
+// the program's clock, looping, and a file that goes away during the replay.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+
+#include "freenect/RecordingFixture.h"
+#include "platform/SystemClock.h"
+#include "runtime/freenect/RecordingFormat.h"
+#include "runtime/freenect/RecordingSource.h"
+#include "support/DataDir.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace freenect;
+using freenecttest::WriteRecording;
+using testsupport::WriteFile;
+
+TEST(RecordingFormatTest, EntryNamesAreParsedOrRefused) {
+  const std::optional<RecordingEntry> depth = ParseEntryName("d-1513096835.219278-2320228015.pgm");
+  ASSERT_TRUE(depth);
+  EXPECT_EQ(depth->kind, RecordingEntry::Kind::kDepth);
+  EXPECT_DOUBLE_EQ(depth->seconds, 1513096835.219278);
+  EXPECT_EQ(depth->timestamp, 2320228015u);
+  EXPECT_EQ(ParseEntryName("r-1.5-7.ppm")->kind, RecordingEntry::Kind::kColour);
+  EXPECT_EQ(ParseEntryName("a-1.5-7.dump")->kind, RecordingEntry::Kind::kTilt);
+  for (const char* bad :
+       {"", "d-1.5-7.ppm", "x-1.5-7.pgm", "d-1.5.pgm", "d--7.pgm", "d-1.5-99999999999.pgm",
+        "d-1.5-7x.pgm", "d-abc-7.pgm", "a-1-2/../../etc.dump", "d-1.5-7.pgm.old", "d-nan-7.pgm"}) {
+    EXPECT_FALSE(ParseEntryName(bad)) << bad;
+  }
+}
+
+struct BadRecording {
+  const char* name;
+  std::function<void(const std::filesystem::path&, const std::vector<std::string>&)> spoil;
+  const char* message;
+};
+
+TEST(RecordingFormatTest, MalformedRecordingsAreRefusedWithAMessage) {
+  const std::vector<BadRecording> cases = {
+      {"empty index", [](auto& dir, auto&) { WriteFile(dir / "INDEX.txt", ""); },
+       "lists no frames"},
+      {"blank index", [](auto& dir, auto&) { WriteFile(dir / "INDEX.txt", "\n\r\n\n"); },
+       "lists no frames"},
+      {"no index", [](auto& dir, auto&) { std::filesystem::remove(dir / "INDEX.txt"); },
+       "no INDEX.txt"},
+      {"index is a folder",
+       [](auto& dir, auto&) {
+         std::filesystem::remove(dir / "INDEX.txt");
+         std::filesystem::create_directory(dir / "INDEX.txt");
+       },
+       "no INDEX.txt"},
+      {"missing file", [](auto& dir, auto& names) { std::filesystem::remove(dir / names[3]); },
+       "is missing"},
+      {"strange name", [](auto& dir, auto&) { WriteFile(dir / "INDEX.txt", "picture.png\n"); },
+       "line 1: not a recording file name"},
+      {"truncated depth",
+       [](auto& dir, auto& names) { std::filesystem::resize_file(dir / names[0], 600000); },
+       "truncated or wrong size"},
+      {"long depth",
+       [](auto& dir, auto& names) { std::filesystem::resize_file(dir / names[0], 614418); },
+       "truncated or wrong size"},
+      {"wrong depth header",
+       [](auto& dir, auto& names) {
+         WriteFile(dir / names[0], "P5 320 240 65535\n" + std::string(320 * 240 * 2, '\0'));
+       },
+       "does not start with the header 'P5 640 480 65535'"},
+      {"colour header on depth",
+       [](auto& dir, auto& names) {
+         WriteFile(dir / names[0], freenecttest::ColourFileBytes(1, 2, 3));
+       },
+       "does not start with the header"},
+      {"no header line",
+       [](auto& dir, auto& names) { WriteFile(dir / names[1], std::string(921615, 'x')); },
+       "does not start with the header 'P6 640 480 255'"},
+      {"empty colour", [](auto& dir, auto& names) { WriteFile(dir / names[1], ""); },
+       "does not start with the header"},
+      {"short tilt", [](auto& dir, auto& names) { WriteFile(dir / names[2], "abc"); },
+       "has 3 bytes, not 12"},
+      {"file is a folder",
+       [](auto& dir, auto& names) {
+         std::filesystem::remove(dir / names[0]);
+         std::filesystem::create_directory(dir / names[0]);
+       },
+       "is missing"},
+  };
+  for (const BadRecording& c : cases) {
+    testsupport::TempDir temp;
+    const std::vector<std::string> names = WriteRecording(temp.path(), 2);
+    c.spoil(temp.path(), names);
+    std::string error;
+    EXPECT_FALSE(CheckRecording(temp.path(), error)) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+  }
+  testsupport::TempDir temp;
+  std::string error;
+  EXPECT_FALSE(CheckRecording(temp.path() / "nothing", error));
+  EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
+  WriteRecording(temp.path(), 2);
+  EXPECT_TRUE(CheckRecording(temp.path(), error)) << error;
+}
+
+// Collects what a source delivers.
+struct Collector : RawSink {
+  void OnDepth(const RawDepthFrame& frame) override {
+    depths.push_back(frame.disparity[0]);
+    depthTimes.push_back(frame.timeStampMs);
+  }
+  void OnColour(const RawColourFrame& frame) override { colours.push_back(frame.rgb[0]); }
+  void OnTilt(const RawTiltState& state) override { tiltY.push_back(state.accelerometerY); }
+  void OnFailure(const std::string& message) override { failures.push_back(message); }
+
+  std::vector<std::uint16_t> depths;
+  std::vector<std::int64_t> depthTimes;
+  std::vector<std::uint8_t> colours;
+  std::vector<std::int16_t> tiltY;
+  std::vector<std::string> failures;
+};
+
+TEST(RecordingSourceTest, DeliversEntriesWhenTheClockReachesThem) {
+  testsupport::TempDir temp;
+  WriteRecording(temp.path(), 4);
+  RecordingSource source(temp.path(), false, nullptr);
+  Collector sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  EXPECT_EQ(sink.tiltY, (std::vector<std::int16_t>{819}));
+  EXPECT_TRUE(sink.depths.empty());
+  source.AdvanceTo(0);
+  EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600}));
+  EXPECT_TRUE(sink.colours.empty());
+  source.AdvanceTo(34);
+  EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600, 601}));
+  EXPECT_EQ(sink.colours, (std::vector<std::uint8_t>{0}));
+  // The first tilt reading came at Start, before any frame, and again in its place.
+  EXPECT_EQ(sink.tiltY, (std::vector<std::int16_t>{819, 819}));
+  source.AdvanceTo(10000);
+  EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600, 601, 602, 603}));
+  EXPECT_EQ(sink.depthTimes, (std::vector<std::int64_t>{0, 33, 66, 100}));
+  EXPECT_EQ(sink.colours.size(), 4u);
+  // Without looping the source falls silent at the end; that is no failure.
+  source.AdvanceTo(20000);
+  EXPECT_EQ(sink.depths.size(), 4u);
+  EXPECT_TRUE(sink.failures.empty());
+}
+
+TEST(RecordingSourceTest, LoopsOneFrameTimeAfterTheLastEntry) {
+  testsupport::TempDir temp;
+  WriteRecording(temp.path(), 3);
+  RecordingSource source(temp.path(), true, nullptr);
+  Collector sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  // Last entry at 66.7 + 2 ms; the second round starts 33.3 ms later.
+  source.AdvanceTo(101);
+  EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600, 601, 602}));
+  source.AdvanceTo(103);
+  EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600, 601, 602, 600}));
+  // Rounds start every 102 ms: the tenth at 918 ms, its last frame at 985 ms.
+  source.AdvanceTo(1000);
+  EXPECT_EQ(sink.depths.size(), 30u);
+  EXPECT_TRUE(sink.failures.empty());
+}
+
+TEST(RecordingSourceTest, AFileGoneDuringTheReplayFailsItOnce) {
+  testsupport::TempDir temp;
+  const std::vector<std::string> names = WriteRecording(temp.path(), 3);
+  RecordingSource source(temp.path(), true, nullptr);
+  Collector sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  source.AdvanceTo(10);
+  std::filesystem::resize_file(temp.path() / names[3], 100);
+  source.AdvanceTo(1000);
+  EXPECT_EQ(sink.depths.size(), 1u);
+  ASSERT_EQ(sink.failures.size(), 1u);
+  EXPECT_NE(sink.failures[0].find(names[3]), std::string::npos) << sink.failures[0];
+  source.AdvanceTo(2000);
+  EXPECT_EQ(sink.failures.size(), 1u);
+}
+
+// The desktop's way: a thread of the source's own follows the system clock.
+TEST(RecordingSourceTest, FollowsARunningClockOnItsOwnThread) {
+  testsupport::TempDir temp;
+  WriteRecording(temp.path(), 3);
+  platform::SystemClock clock;
+  RecordingSource source(temp.path(), false, &clock);
+  struct LockedCollector : RawSink {
+    void OnDepth(const RawDepthFrame&) override { ++depths; }
+    void OnColour(const RawColourFrame&) override {}
+    void OnTilt(const RawTiltState&) override {}
+    void OnFailure(const std::string&) override {}
+    std::atomic<int> depths{0};
+  } sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  for (int waited = 0; waited < 2000 && sink.depths < 3; waited += 10) {
+    clock.Sleep(10);
+  }
+  source.Stop();
+  EXPECT_EQ(sink.depths, 3);
+  // Nothing is delivered after Stop.
+  const int delivered = sink.depths;
+  clock.Sleep(50);
+  EXPECT_EQ(sink.depths, delivered);
+}
+
+TEST(RecordingSourceTest, RefusesABadRecordingAtStart) {
+  testsupport::TempDir temp;
+  RecordingSource source(temp.path(), false, nullptr);
+  Collector sink;
+  std::string error;
+  EXPECT_FALSE(source.Start(sink, error));
+  EXPECT_NE(error.find("no INDEX.txt"), std::string::npos) << error;
+}
+
+TEST(RecordingFormatTest, SharedRealRecordingsAreWellFormed) {
+  for (const char* name : {"walk-depth", "desk-rgbd"}) {
+    const std::filesystem::path folder = testsupport::DataDir() / "real" / name;
+    if (!std::filesystem::exists(folder)) {
+      GTEST_SKIP() << "no shared recording at " << folder;
+    }
+    std::string error;
+    EXPECT_TRUE(CheckRecording(folder, error)) << error;
+    std::vector<RecordingEntry> entries;
+    ASSERT_TRUE(ReadIndex(folder, entries, error));
+    RawTiltState tilt;
+    const auto firstTilt = std::find_if(entries.begin(), entries.end(), [](auto& e) {
+      return e.kind == RecordingEntry::Kind::kTilt;
+    });
+    ASSERT_NE(firstTilt, entries.end());
+    ASSERT_TRUE(ReadTiltFile(folder / firstTilt->name, tilt, error)) << error;
+    // Both were recorded by a sensor standing about level: gravity mostly along +y.
+    EXPECT_GT(tilt.accelerometerY, 700) << name;
+  }
+}
+
+}  // namespace
