@@ -17,12 +17,12 @@ constexpr float kFaceWidthM = 0.14f;
 // A hinted search looks at a square this many expected face widths wide around the head,
 // resampled so that the expected face is kSearchFaceWidthPx wide (the detector misses faces
 // under about 80 pixels).
-constexpr float kSearchRegionFaces = 3.0f;
+constexpr float kSearchRegionFaces = 2.4f;
 constexpr float kSearchFaceWidthPx = 100.0f;
 // Following looks again in the predicted box grown by this many face widths on every side,
 // resampled so that the face is kFollowFaceWidthPx wide.
-constexpr float kFollowMarginFaces = 0.5f;
-constexpr float kFollowFaceWidthPx = 90.0f;
+constexpr float kFollowMarginFaces = 0.25f;
+constexpr float kFollowFaceWidthPx = 84.0f;
 // A detection continues the followed face when it overlaps the predicted box this much.
 constexpr float kFollowMinOverlap = 0.3f;
 // Hints nearer than this (metres) are not used: they would project far off the picture.
