@@ -25,8 +25,10 @@ constexpr float kFollowMarginFaces = 0.25f;
 constexpr float kFollowFaceWidthPx = 84.0f;
 // A detection continues the followed face when it overlaps the predicted box this much.
 constexpr float kFollowMinOverlap = 0.3f;
-// Hints nearer than this (metres) are not used: they would project far off the picture.
+// Hints nearer or further than these (metres) are not used: they would project far off the
+// picture, or ask for a face a few pixels wide enlarged beyond measure.
 constexpr float kMinHintDepthM = 0.1f;
+constexpr float kMaxHintDepthM = 20.0f;
 
 FT_VECTOR2D Midpoint(FT_VECTOR2D a, FT_VECTOR2D b) {
   return {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)};
@@ -121,7 +123,7 @@ std::optional<DlibFaceTracker::HintInPicture> DlibFaceTracker::ProjectHint(
   if (headHints == nullptr) return std::nullopt;
   const FT_VECTOR3D head = (*headHints)[1];
   if (!std::isfinite(head.x) || !std::isfinite(head.y) || !(head.z >= kMinHintDepthM) ||
-      !std::isfinite(head.z)) {
+      !(head.z <= kMaxHintDepthM)) {
     return std::nullopt;
   }
   return HintInPicture{0.5f * static_cast<float>(picture.width) + m_focalLength * head.x / head.z,

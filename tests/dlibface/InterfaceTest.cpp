@@ -114,7 +114,9 @@ TEST_F(InterfaceTest, TheHintChoosesBetweenTwoFaces) {
     ASSERT_EQ(rig.Step(both, true, &hints), S_OK);
     const auto found = rig.Glabella();
     ASSERT_TRUE(found);
-    EXPECT_LE(std::hypot(found->x - target.x, found->y - target.y), 3.0f);
+    // The hinted search sees the face at another scale than the probe: a few pixels apart,
+    // the other face is about 250 pixels away.
+    EXPECT_LE(std::hypot(found->x - target.x, found->y - target.y), 10.0f);
     // Continuing with a hint on the other face loses this one.
     const FT_VECTOR2D other = target.x == left.x ? right : left;
     const FTHeadHints elsewhere = hintAt(other);
@@ -158,6 +160,26 @@ TEST_F(InterfaceTest, UnusableInputGivesNoFace) {
             S_OK);
   EXPECT_LT(uninitialised->StartTracking(&data, nullptr, result.get()), 0);
   EXPECT_LT(uninitialised->StartTracking(nullptr, nullptr, result.get()), 0);
+}
+
+TEST_F(InterfaceTest, HintsThatCannotBeUsedSearchTheWholePictureAndFarOnesFindNothing) {
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  struct HintCase {
+    FT_VECTOR3D head;
+    bool found;
+  };
+  const HintCase cases[] = {
+      {{nan, 0.0f, 1.0f}, true},     {{0.0f, inf, 1.0f}, true},     {{0.0f, 0.0f, 0.0f}, true},
+      {{0.0f, 0.0f, -2.0f}, true},   {{0.0f, 0.0f, 1e30f}, true},   {{1e30f, 0.0f, 1.0f}, false},
+      {{0.0f, -1e30f, 0.5f}, false}, {{3e38f, 3e38f, 0.1f}, false},
+  };
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.head.x << ", " << c.head.y << ", " << c.head.z);
+    TrackerRig rig;
+    const FTHeadHints hints{{c.head, c.head}};
+    EXPECT_EQ(rig.Step(m_face, true, &hints) >= 0, c.found);
+  }
 }
 
 // Runs with VANTOLU_FACE_MODEL set to `path` for the life of the object.
