@@ -139,9 +139,14 @@ bool DlibFaceTracker::Search(const PictureView& picture, const std::optional<Hin
     const Box region{hint->x - half, hint->y - half, hint->x + half, hint->y + half};
     faces = m_finder.Detect(picture, region, kSearchFaceWidthPx / hint->faceWidth);
   } else {
+    if (m_hintlessSearchIn > 0) {
+      --m_hintlessSearchIn;
+      return false;
+    }
     const Box whole{0.0f, 0.0f, static_cast<float>(picture.width),
                     static_cast<float>(picture.height)};
     faces = m_finder.Detect(picture, whole, 1.0f);
+    if (faces.empty()) m_hintlessSearchIn = kHintlessSearchWait - 1;
   }
   if (faces.empty()) return false;
   const Box* chosen = &faces.front();
