@@ -1,8 +1,9 @@
 // Accuracy report: the whole program, headless over the simulated sensor, measuring one
 // person facing the sensor at every height from 90 to 210 cm (10 cm steps) and every distance
-// from 1.0 to 4.0 m (0.25 m steps), without and with depth noise. Prints the error of the
-// displayed number against the true height, and per height the distances at which a readout
-// appears and at which its digits lie wholly inside the 640 x 480 camera picture.
+// from 1.0 to 4.0 m (0.25 m steps), without and with depth noise, and with depth noise and the
+// people found in the depth frames (--tracking depth) instead of the scene's truth. Prints the
+// error of the displayed number against the true height, and per height the distances at which
+// a readout appears and at which its digits lie wholly inside the 640 x 480 camera picture.
 //
 // Usage: vantolu_accuracy [frames per case, default 12]
 #include <cmath>
@@ -85,8 +86,15 @@ int main(int argc, char** argv) {
   // The sprites are those installed beside this report's executable's program.
   const std::string moduleDirectory = platform::GetModuleDirectory() + "../";
 
-  for (const bool noise : {false, true}) {
-    std::printf("\nDepth noise %s\n\n", noise ? "on" : "off");
+  struct Run {
+    bool noise;
+    sim::Tracking tracking;
+  };
+  for (const Run run : {Run{false, sim::Tracking::kTruth}, Run{true, sim::Tracking::kTruth},
+                        Run{true, sim::Tracking::kDepth}}) {
+    const bool noise = run.noise;
+    std::printf("\nDepth noise %s, people from %s\n\n", noise ? "on" : "off",
+                run.tracking == sim::Tracking::kDepth ? "depth (--tracking depth)" : "the scene");
     std::printf("| true height | readout appears | digits wholly visible | errors (cm) |\n");
     std::printf("|---|---|---|---|\n");
     double sumAbs = 0.0;
@@ -110,6 +118,7 @@ int main(int argc, char** argv) {
         options.width = 640;
         options.height = 480;
         options.heightText = "75.5";
+        options.tracking = run.tracking;
         if (entry::RunSnapshot(options, scene, moduleDirectory) != 0) {
           std::fprintf(stderr, "run failed at %d cm, %.2f m\n", height, distance);
           return 1;

@@ -51,6 +51,8 @@ struct BodyTracker::State {
   PeopleFinder finder;
   Tracks tracks;
   std::vector<std::uint8_t> cellPlayer;  // per grid cell: 0 nobody, else slot + 1
+  std::vector<int> rowFirst;             // per grid row the first and last column with a
+  std::vector<int> rowLast;              // player (first > last: none)
   std::vector<std::int32_t> slotCells;   // the cells of each slot, slot after slot
   std::array<int, NUI_SKELETON_COUNT + 1> slotStart{};
 
@@ -77,6 +79,8 @@ void BodyTracker::State::Size(int frameWidth, int frameHeight) {
   background.Resize(grid.Cells());
   finder.Resize(grid.Cells());
   cellPlayer.assign(static_cast<std::size_t>(grid.Cells()), 0);
+  rowFirst.assign(static_cast<std::size_t>(grid.height), 0);
+  rowLast.assign(static_cast<std::size_t>(grid.height), -1);
   slotCells.assign(static_cast<std::size_t>(grid.Cells()), 0);
 }
 
@@ -95,7 +99,8 @@ void BodyTracker::State::CollectSlotCells() {
 }
 
 // Every pixel takes the player of the nearest grid cell around it whose depth matches its own,
-// as long as the pixel is above the floor: silhouettes come out at full resolution.
+// as long as the pixel is above the floor: silhouettes come out at full resolution. Only the
+// columns between a row's first and last player cells are looked at.
 void BodyTracker::State::LabelPixels(const DepthFrame& frame, const FloorAxes& axes,
                                      std::vector<std::uint8_t>& playerIndex) const {
   const Intrinsics& k = frame.intrinsics;
@@ -107,12 +112,16 @@ void BodyTracker::State::LabelPixels(const DepthFrame& frame, const FloorAxes& a
     const std::uint16_t* depth = frame.depthMm + static_cast<std::size_t>(v) * width;
     std::uint8_t* out = playerIndex.data() + static_cast<std::size_t>(v) * width;
     const float yPerZ = -(static_cast<float>(v) - k.cy) * invFy;
-    for (int u = 0; u < width; ++u) {
+    const int first = std::max(
+        0, std::min(rowFirst[row0], rowFirst[row1]) * DepthGrid::kStep - (DepthGrid::kStep - 1));
+    const int last = std::min(width - 1, std::max(rowLast[row0], rowLast[row1]) * DepthGrid::kStep +
+                                             (DepthGrid::kStep - 1));
+    std::fill(out, out + width, 0);
+    for (int u = first; u <= last; ++u) {
       const int column0 = u / DepthGrid::kStep;
       const int column1 = std::min(column0 + (u % DepthGrid::kStep != 0 ? 1 : 0), grid.width - 1);
       const std::array<int, 4> around = {row0 * grid.width + column0, row0 * grid.width + column1,
                                          row1 * grid.width + column0, row1 * grid.width + column1};
-      out[u] = 0;
       if ((cellPlayer[around[0]] | cellPlayer[around[1]] | cellPlayer[around[2]] |
            cellPlayer[around[3]]) == 0) {
         continue;
@@ -158,23 +167,31 @@ void BodyTracker::Track(const DepthFrame& frame, BodyFrame& out) {
 
   s.grid.Load(frame);
   out.floor = s.floor.Fit(s.grid, Gravity(frame));
+  // Without a floor in sight, people are measured from the lowest points seen.
+  if (!out.floor.trusted) out.floor = s.floor.Lowest();
   std::fill(s.cellPlayer.begin(), s.cellPlayer.end(), 0);
-  if (out.floor.trusted) {
+  if (out.floor.offset > 0.0f) {
     const FloorAxes axes = MakeFloorAxes(
         {out.floor.normal[0], out.floor.normal[1], out.floor.normal[2]}, out.floor.offset);
     s.grid.Measure(axes);
     const float cellAreaAt1m = static_cast<float>(DepthGrid::kStep * DepthGrid::kStep) /
                                (frame.intrinsics.fx * frame.intrinsics.fy);
-    s.finder.Find(s.grid, s.background, cellAreaAt1m);
+    s.finder.Find(s.grid, s.background, cellAreaAt1m, out.floor.trusted);
     std::array<std::int8_t, PeopleFinder::kMaxPeople> slotOfPerson{};
     s.tracks.Assign(s.finder, frame.timeStampMs, slotOfPerson);
 
     const std::vector<std::int16_t>& cellPerson = s.finder.CellPerson();
-    const int cells = s.grid.Cells();
-    for (int i = 0; i < cells; ++i) {
-      const int person = cellPerson[i];
-      if (person >= 0 && slotOfPerson[person] >= 0)
+    for (int row = 0; row < s.grid.height; ++row) {
+      s.rowFirst[row] = s.grid.width;
+      s.rowLast[row] = -1;
+      for (int column = 0; column < s.grid.width; ++column) {
+        const int i = row * s.grid.width + column;
+        const int person = cellPerson[i];
+        if (person < 0 || slotOfPerson[person] < 0) continue;
         s.cellPlayer[i] = static_cast<std::uint8_t>(slotOfPerson[person] + 1);
+        s.rowFirst[row] = std::min(s.rowFirst[row], column);
+        s.rowLast[row] = column;
+      }
     }
     s.CollectSlotCells();
     for (int slot = 0; slot < NUI_SKELETON_COUNT; ++slot) {

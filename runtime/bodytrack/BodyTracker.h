@@ -41,7 +41,8 @@ struct DepthFrame {
 };
 
 // The floor: points p on it satisfy normal . p + offset = 0, the normal pointing up (unit
-// length). Untrusted until enough of the floor has been seen.
+// length). Untrusted until enough of the floor has been seen; while untrusted it lies level
+// with the lowest points seen (offset 0 when there are none, or the frame was unusable).
 struct FloorPlane {
   std::array<float, 3> normal{0, 1, 0};
   float offset = 0;

@@ -14,11 +14,19 @@ constexpr float kInlierM = 0.03f;  // a point within this of the plane supports 
 constexpr float kMinCameraHeightM = 0.2f;
 constexpr float kMaxCameraHeightM = 3.5f;
 constexpr float kMaxTiltCos = 0.94f;  // normals within about 20 degrees of the prior
-constexpr int kIterations = 80;
+constexpr int kMaxRefinePasses = 10;
+constexpr float kLowestShare = 0.995f;
+constexpr float kSameUpCos = 0.9994f;  // within 2 degrees
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+constexpr float kCoarseStepDeg = 4.0f;  // normals swept 20 degrees around the prior
+constexpr int kCoarseReach = 5;
+constexpr float kFineStepDeg = 1.0f;
+constexpr int kFineReach = 3;
 constexpr int kMinSupport = 150;           // sampled points on a trusted floor
 constexpr float kMinSupportShare = 0.04f;  // of the sampled points with a reading
 constexpr float kLowerPlaneShare = 0.4f;   // a lower plane this well supported is the floor
 constexpr float kLowerPlaneGapM = 0.15f;
+constexpr float kParallelCos = 0.996f;  // within 5 degrees
 
 // Two unit vectors perpendicular to n and to each other.
 void Perpendiculars(Vec3 n, Vec3& a, Vec3& b) {
@@ -46,8 +54,21 @@ bool Solve3(const std::array<double, 9>& m, const std::array<double, 3>& r,
 
 }  // namespace
 
-void FloorFit::Reset() {
-  m_last.reset();
+FloorPlane FloorFit::Lowest() {
+  m_scratch.clear();
+  for (const Vec3& p : m_samples) m_scratch.push_back(-Dot(m_upPrior, p));
+  if (!m_scratch.empty()) {
+    // A few points read lower than anything there (reflections): the 99.5th percentile.
+    const auto at =
+        m_scratch.begin() +
+        static_cast<std::ptrdiff_t>(kLowestShare * static_cast<float>(m_scratch.size() - 1));
+    std::nth_element(m_scratch.begin(), at, m_scratch.end());
+    m_lowest = std::clamp(*at, m_lowest, kMaxCameraHeightM);
+  }
+  FloorPlane out;
+  out.normal = {m_upPrior.x, m_upPrior.y, m_upPrior.z};
+  out.offset = m_lowest;
+  return out;
 }
 
 int FloorFit::Support(Vec3 normal, float offset) const {
@@ -104,43 +125,66 @@ bool FloorFit::Refine(Candidate& plane, bool normalFixed) const {
   return true;
 }
 
-std::optional<FloorFit::Candidate> FloorFit::Search(Vec3 upPrior, bool normalFixed) {
-  const auto count = static_cast<std::uint32_t>(m_samples.size());
-  if (count < 3) return std::nullopt;
-  auto next = [this, count] {
-    m_random ^= m_random << 13;
-    m_random ^= m_random >> 17;
-    m_random ^= m_random << 5;
-    return m_samples[m_random % count];
+// The support of a plane with normal n for every offset, as a histogram of the offsets the
+// samples would give; the best window of bins is the plane this normal supports best. A
+// parallel plane clearly below it with a good share of its support wins instead (the floor
+// under a large table).
+FloorFit::Candidate FloorFit::BestOffset(Vec3 normal) {
+  m_histogram.fill(0);
+  for (const Vec3& p : m_samples) {
+    const float offset = -Dot(normal, p);
+    if (offset < kMinCameraHeightM || offset >= kMaxCameraHeightM) continue;
+    const int bin = static_cast<int>((offset - kMinCameraHeightM) / kBinM);
+    ++m_histogram[std::min(bin, kBins - 1)];
+  }
+  auto window = [this](int bin) {
+    return m_histogram[bin - 1] + m_histogram[bin] + m_histogram[bin + 1];
   };
-  std::array<Candidate, kIterations> candidates{};
-  int found = 0;
-  int best = 0;
-  for (int i = 0; i < kIterations; ++i) {
-    const Vec3 p0 = next();
-    Vec3 normal = upPrior;
-    if (!normalFixed) {
-      normal = Normalize(Cross(next() - p0, next() - p0));
-      if (Dot(normal, upPrior) < 0.0f) normal = normal * -1.0f;
-      if (Dot(normal, upPrior) < kMaxTiltCos) continue;
-    }
-    const float offset = -Dot(normal, p0);
-    if (offset < kMinCameraHeightM || offset > kMaxCameraHeightM) continue;
-    const int support = Support(normal, offset);
-    candidates[found++] = {normal, offset, support};
-    best = std::max(best, support);
+  int best = 1;
+  for (int bin = 1; bin + 1 < kBins; ++bin) {
+    if (window(bin) > window(best)) best = bin;
   }
-  const Candidate* chosen = nullptr;
-  for (int i = 0; i < found; ++i) {
-    const Candidate& c = candidates[i];
-    if (c.support < kLowerPlaneShare * static_cast<float>(best)) continue;
-    if (chosen == nullptr || c.offset > chosen->offset + kLowerPlaneGapM ||
-        (c.offset > chosen->offset - kLowerPlaneGapM && c.support > chosen->support)) {
-      chosen = &c;
-    }
+  int chosen = best;
+  const int gap = static_cast<int>(kLowerPlaneGapM / kBinM);
+  for (int bin = best + gap; bin + 1 < kBins; ++bin) {
+    if (window(bin) >= kLowerPlaneShare * static_cast<float>(window(best))) chosen = bin;
   }
-  if (chosen == nullptr) return std::nullopt;
-  return *chosen;
+  Candidate c;
+  c.normal = normal;
+  c.offset = kMinCameraHeightM + (static_cast<float>(chosen) + 0.5f) * kBinM;
+  c.support = window(chosen);
+  return c;
+}
+
+// Sweeps normals around the prior, coarsely and then finely around the best.
+std::optional<FloorFit::Candidate> FloorFit::Search(Vec3 upPrior, bool normalFixed) {
+  if (m_samples.size() < 3) return std::nullopt;
+  if (normalFixed) return BestOffset(upPrior);
+  Vec3 a;
+  Vec3 b;
+  Perpendiculars(upPrior, a, b);
+  Candidate best = BestOffset(upPrior);
+  auto sweep = [&](float centreA, float centreB, float stepDeg, int reach) {
+    Candidate found = best;
+    for (int i = -reach; i <= reach; ++i) {
+      for (int j = -reach; j <= reach; ++j) {
+        const float tiltA = centreA + static_cast<float>(i) * stepDeg;
+        const float tiltB = centreB + static_cast<float>(j) * stepDeg;
+        const Vec3 normal = Normalize(upPrior + a * std::tan(tiltA * kRadiansPerDegree) +
+                                      b * std::tan(tiltB * kRadiansPerDegree));
+        const Candidate c = BestOffset(normal);
+        if (c.support > found.support) found = c;
+      }
+    }
+    best = found;
+  };
+  sweep(0.0f, 0.0f, kCoarseStepDeg, kCoarseReach);
+  const float bestA =
+      std::atan(Dot(best.normal, a) / Dot(best.normal, upPrior)) / kRadiansPerDegree;
+  const float bestB =
+      std::atan(Dot(best.normal, b) / Dot(best.normal, upPrior)) / kRadiansPerDegree;
+  sweep(bestA, bestB, kFineStepDeg, kFineReach);
+  return best;
 }
 
 FloorPlane FloorFit::Fit(const DepthGrid& grid, const std::optional<Vec3>& gravity) {
@@ -153,6 +197,8 @@ FloorPlane FloorFit::Fit(const DepthGrid& grid, const std::optional<Vec3>& gravi
   }
   const bool normalFixed = gravity.has_value();
   const Vec3 upPrior = gravity ? *gravity * -1.0f : Vec3{0.0f, 1.0f, 0.0f};
+  if (Dot(upPrior, m_upPrior) < kSameUpCos) m_lowest = 0.0f;
+  m_upPrior = upPrior;
   const int needed = std::max(
       kMinSupport, static_cast<int>(kMinSupportShare * static_cast<float>(m_samples.size())));
 
@@ -163,8 +209,16 @@ FloorPlane FloorFit::Fit(const DepthGrid& grid, const std::optional<Vec3>& gravi
     if (kept.support >= needed) plane = kept;
   }
   if (!plane) plane = Search(upPrior, normalFixed);
-  for (int pass = 0; plane && pass < 2; ++pass) {
-    if (!Refine(*plane, normalFixed)) plane.reset();
+  // Each pass takes in the points the better plane now reaches; stop when none are gained.
+  for (int pass = 0; plane && pass < kMaxRefinePasses; ++pass) {
+    Candidate refined = *plane;
+    if (!Refine(refined, normalFixed)) {
+      if (pass == 0) plane.reset();
+      break;
+    }
+    const bool gained = refined.support > plane->support;
+    plane = refined;
+    if (!gained) break;
   }
   FloorPlane out;
   if (!plane || plane->support < needed || Dot(plane->normal, upPrior) < kMaxTiltCos ||

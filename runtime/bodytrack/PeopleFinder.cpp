@@ -24,21 +24,27 @@ constexpr float kJoinDistanceM = 0.5f;
 
 // Heads in a group's top profile.
 constexpr float kBinM = 0.04f;
-constexpr int kMaxBins = 64;
+constexpr int kMaxBins = 128;
 constexpr int kPeakReachBins = 4;   // a head is the highest point within 16 cm
 constexpr float kHeadDipM = 0.15f;  // between two heads the top drops this far
-constexpr float kMinHeadSpacingM = 0.3f;
+constexpr float kMinHeadSpacingM = 0.25f;
 constexpr float kMinHeadWidthM = 0.1f;  // measured 10 cm below its top
 constexpr float kMinSplitWidthM = 0.45f;
 
 // Human size.
-constexpr float kMinTopM = 1.0f;
+constexpr float kMinTopM = 0.8f;
+constexpr float kMinTopOverLowestM = 0.6f;  // above the lowest points, floor unseen
 constexpr float kMaxTopM = 2.3f;
 constexpr float kMinExtentM = 0.5f;
 constexpr float kMaxLowestM = 0.7f;
 constexpr float kMinAreaM2 = 0.06f;
+constexpr float kMinHiddenTopAreaM2 = 0.2f;  // a part whose top something nearer hides
+constexpr int kAboveTopRows = 3;
+constexpr float kHidingM = 0.3f;            // that much nearer than the top hides it
+constexpr float kMinSideCutAreaM2 = 0.02f;  // someone coming in at the side of the picture
 constexpr float kMaxAreaM2 = 3.0f;
 constexpr float kMinWidthM = 0.12f;
+constexpr float kMinSideCutWidthM = 0.03f;
 constexpr float kMaxWidthM = 2.2f;
 constexpr float kMaxDepthExtentM = 1.2f;
 constexpr float kTopBandM = 0.12f;
@@ -51,8 +57,10 @@ void CellStats::Add(const DepthGrid& grid, int cell, float cellArea) {
   const float l = grid.lateral[cell];
   const float d = grid.distance[cell];
   const int row = cell / grid.width;
+  const int column = cell % grid.width;
   ++cells;
   area += cellArea;
+  if (h > maxHeight) topCell = cell;
   minHeight = std::min(minHeight, h);
   maxHeight = std::max(maxHeight, h);
   minLateral = std::min(minLateral, l);
@@ -63,11 +71,14 @@ void CellStats::Add(const DepthGrid& grid, int cell, float cellArea) {
   distanceSum += d;
   topRow = std::min(topRow, row);
   bottomRow = std::max(bottomRow, row);
+  leftColumn = std::min(leftColumn, column);
+  rightColumn = std::max(rightColumn, column);
 }
 
 void CellStats::Add(const CellStats& o) {
   cells += o.cells;
   area += o.area;
+  if (o.maxHeight > maxHeight) topCell = o.topCell;
   minHeight = std::min(minHeight, o.minHeight);
   maxHeight = std::max(maxHeight, o.maxHeight);
   minLateral = std::min(minLateral, o.minLateral);
@@ -78,6 +89,8 @@ void CellStats::Add(const CellStats& o) {
   distanceSum += o.distanceSum;
   topRow = std::min(topRow, o.topRow);
   bottomRow = std::max(bottomRow, o.bottomRow);
+  leftColumn = std::min(leftColumn, o.leftColumn);
+  rightColumn = std::max(rightColumn, o.rightColumn);
 }
 
 void PeopleFinder::Resize(int cells) {
@@ -98,11 +111,11 @@ void PeopleFinder::Resize(int cells) {
 }
 
 void PeopleFinder::Find(const DepthGrid& grid, const BackgroundModel& background,
-                        float cellAreaAt1m) {
+                        float cellAreaAt1m, bool floorTrusted) {
   Label(grid, background, cellAreaAt1m);
   JoinNearComponents();
   SplitByHeads(grid);
-  MeasureParts(grid, cellAreaAt1m);
+  MeasureParts(grid, cellAreaAt1m, floorTrusted);
 }
 
 void PeopleFinder::Label(const DepthGrid& grid, const BackgroundModel& background,
@@ -194,19 +207,22 @@ void PeopleFinder::JoinNearComponents() {
 
 bool PeopleFinder::PlausiblePerson(const CellStats& s) const {
   return s.maxHeight >= kMinTopM && s.maxHeight <= kMaxTopM && s.area >= kMinAreaM2 &&
-         s.Width() <= kMaxWidthM + kBinM;
+         s.Width() < static_cast<float>(kMaxBins) * kBinM;
 }
 
 // Splits groups whose top profile (the highest cell per 4 cm of lateral place) shows more
 // than one head: peaks that are the highest point within 16 cm, at least a head wide, with
-// the top dropping by kHeadDipM between neighbouring heads.
+// the top dropping by kHeadDipM between neighbouring heads. Each cell of the group then goes
+// to the nearest head on the floor plan (lateral place and distance), so someone standing
+// half behind another keeps their own arm and shoulder.
 void PeopleFinder::SplitByHeads(const DepthGrid& grid) {
   for (Group& group : m_groups) {
-    group.cuts = 0;
+    group.heads.clear();
     const CellStats& s = group.stats;
     if (!PlausiblePerson(s) || s.Width() < kMinSplitWidthM) continue;
     const int bins = std::min(kMaxBins, static_cast<int>(s.Width() / kBinM) + 1);
     m_profile.assign(bins, -1.0f);
+    m_profileDistance.assign(bins, 0.0f);
     const auto groupIndex = static_cast<std::int32_t>(&group - m_groups.data());
     const int cells = grid.Cells();
     for (int i = 0; i < cells; ++i) {
@@ -214,7 +230,10 @@ void PeopleFinder::SplitByHeads(const DepthGrid& grid) {
       if (c < 0 || m_groupOf[c] != groupIndex) continue;
       const int bin =
           std::clamp(static_cast<int>((grid.lateral[i] - s.minLateral) / kBinM), 0, bins - 1);
-      m_profile[bin] = std::max(m_profile[bin], grid.aboveFloor[i]);
+      if (grid.aboveFloor[i] > m_profile[bin]) {
+        m_profile[bin] = grid.aboveFloor[i];
+        m_profileDistance[bin] = grid.distance[i];
+      }
     }
     auto isHead = [&](int b) {
       const float top = m_profile[b];
@@ -228,11 +247,15 @@ void PeopleFinder::SplitByHeads(const DepthGrid& grid) {
       for (int k = b + 1; k < bins && m_profile[k] > top - 0.1f; ++k) ++wide;
       return static_cast<float>(wide) * kBinM >= kMinHeadWidthM;
     };
+    auto place = [&](int b) {
+      return Head{s.minLateral + (static_cast<float>(b) + 0.5f) * kBinM, m_profileDistance[b]};
+    };
     int current = -1;
     for (int b = 0; b < bins; ++b) {
       if (!isHead(b)) continue;
       if (current < 0) {
         current = b;
+        group.heads.push_back(place(b));
         continue;
       }
       int dipBin = current + 1;
@@ -242,10 +265,11 @@ void PeopleFinder::SplitByHeads(const DepthGrid& grid) {
       const float lower = std::min(m_profile[current], m_profile[b]);
       const bool apart = static_cast<float>(b - current) * kBinM >= kMinHeadSpacingM &&
                          lower - m_profile[dipBin] >= kHeadDipM;
-      if (apart && group.cuts < static_cast<int>(group.cutAt.size())) {
-        group.cutAt[group.cuts++] = s.minLateral + (static_cast<float>(dipBin) + 0.5f) * kBinM;
+      if (apart && group.heads.size() < group.heads.max_size()) {
+        group.heads.push_back(place(b));
         current = b;
       } else if (m_profile[b] > m_profile[current]) {
+        group.heads.back() = place(b);
         current = b;
       }
     }
@@ -253,9 +277,24 @@ void PeopleFinder::SplitByHeads(const DepthGrid& grid) {
   int parts = 0;
   for (Group& group : m_groups) {
     group.firstPart = parts;
-    parts += group.cuts + 1;
+    parts += std::max<int>(1, static_cast<int>(group.heads.size()));
   }
   m_parts.assign(parts, CellStats{});
+}
+
+// Whether a reading just above a part's highest cell lies clearly nearer: someone or
+// something in front hides the part's top.
+bool PeopleFinder::TopHidden(const DepthGrid& grid, const CellStats& s) const {
+  const int row = s.topCell / grid.width;
+  const int column = s.topCell % grid.width;
+  const float hidingZ = grid.point[s.topCell].z - kHidingM;
+  for (int r = std::max(0, row - kAboveTopRows); r < row; ++r) {
+    for (int c = std::max(0, column - 1); c <= std::min(grid.width - 1, column + 1); ++c) {
+      const float z = grid.point[r * grid.width + c].z;
+      if (z != 0.0f && z < hidingZ) return true;
+    }
+  }
+  return false;
 }
 
 int PeopleFinder::PartOf(const DepthGrid& grid, int cell) const {
@@ -264,12 +303,20 @@ int PeopleFinder::PartOf(const DepthGrid& grid, int cell) const {
   const std::int32_t g = m_groupOf[c];
   if (g == kNone) return kNone;
   const Group& group = m_groups[g];
-  int part = group.firstPart;
-  for (int k = 0; k < group.cuts; ++k) part += grid.lateral[cell] >= group.cutAt[k] ? 1 : 0;
-  return part;
+  int nearest = 0;
+  float nearestDistance = 1e9f;
+  for (int k = 0; k < static_cast<int>(group.heads.size()); ++k) {
+    const float d = std::hypot(grid.lateral[cell] - group.heads[k].lateral,
+                               grid.distance[cell] - group.heads[k].distance);
+    if (d < nearestDistance) {
+      nearest = k;
+      nearestDistance = d;
+    }
+  }
+  return group.firstPart + nearest;
 }
 
-void PeopleFinder::MeasureParts(const DepthGrid& grid, float cellAreaAt1m) {
+void PeopleFinder::MeasureParts(const DepthGrid& grid, float cellAreaAt1m, bool floorTrusted) {
   const int cells = grid.Cells();
   for (int i = 0; i < cells; ++i) {
     const int part = PartOf(grid, i);
@@ -294,13 +341,16 @@ void PeopleFinder::MeasureParts(const DepthGrid& grid, float cellAreaAt1m) {
     const CellStats& s = m_parts[p];
     const bool topCut = s.topRow <= 1;
     const bool bottomCut = s.bottomRow >= grid.height - 2;
-    const bool human = s.cells > 0 && s.maxHeight >= kMinTopM && s.maxHeight <= kMaxTopM &&
-                       s.maxHeight - s.minHeight >= kMinExtentM &&
-                       (s.minHeight <= kMaxLowestM || bottomCut) && s.area >= kMinAreaM2 &&
-                       s.area <= kMaxAreaM2 && s.Width() >= kMinWidthM && s.Width() <= kMaxWidthM &&
-                       s.maxDistance - s.minDistance <= kMaxDepthExtentM &&
-                       (topCut || m_topBandMax[p] - m_topBandMin[p] <= kMaxTopBandWidthM);
-    if (!human) continue;
+    const bool sideCut = s.leftColumn <= 1 || s.rightColumn >= grid.width - 2;
+    const float minTop = floorTrusted ? kMinTopM : kMinTopOverLowestM;
+    const bool human =
+        s.cells > 0 && s.maxHeight >= minTop && s.maxHeight <= kMaxTopM &&
+        s.maxHeight - s.minHeight >= kMinExtentM && (s.minHeight <= kMaxLowestM || bottomCut) &&
+        s.area >= (sideCut ? kMinSideCutAreaM2 : kMinAreaM2) && s.area <= kMaxAreaM2 &&
+        s.Width() >= (sideCut ? kMinSideCutWidthM : kMinWidthM) && s.Width() <= kMaxWidthM &&
+        s.maxDistance - s.minDistance <= kMaxDepthExtentM &&
+        (topCut || m_topBandMax[p] - m_topBandMin[p] <= kMaxTopBandWidthM);
+    if (!human || (s.area < kMinHiddenTopAreaM2 && TopHidden(grid, s))) continue;
     m_partPerson[p] = static_cast<std::int16_t>(m_peopleFound);
     m_people[m_peopleFound++] = s;
   }

@@ -6,9 +6,10 @@
 //    the depth, an arm cut off from the torso) are joined;
 // 4. heads: a group whose top has two heads (peaks with a clear dip between them, each as
 //    wide as a head) is split between them, so two people standing close are two people;
-// 5. a part is a person when it has human size: top 1.0 to 2.3 m above the floor, reaching
+// 5. a part is a person when it has human size: top 0.8 to 2.3 m above the floor, reaching
 //    down to the floor (or out of the picture), a surface area, width and depth of a body,
-//    and a narrow top (a head, not the back of a chair) unless the top is out of the picture.
+//    and a narrow top (a head, not the back of a chair) unless the top is out of the picture;
+//    a small part whose top is hidden behind someone nearer is a fragment, not a person.
 // Storage is kept between frames: nothing is allocated once the first frames have been seen.
 #pragma once
 
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "runtime/bodytrack/BackgroundModel.h"
-#include "runtime/bodytrack/BodyTracker.h"
 #include "runtime/bodytrack/DepthGrid.h"
 
 namespace bodytrack {
@@ -36,6 +36,9 @@ struct CellStats {
   double distanceSum = 0.0;
   int topRow = 1 << 30;
   int bottomRow = -1;
+  int topCell = -1;  // the highest cell
+  int leftColumn = 1 << 30;
+  int rightColumn = -1;
 
   void Add(const DepthGrid& grid, int cell, float cellArea);
   void Add(const CellStats& other);
@@ -51,8 +54,11 @@ class PeopleFinder {
 
   void Resize(int cells);
 
-  // Finds the people of a measured grid. `area` is the surface of one cell at 1 m (m^2).
-  void Find(const DepthGrid& grid, const BackgroundModel& background, float cellAreaAt1m);
+  // Finds the people of a measured grid. `cellAreaAt1m` is the surface of one cell at 1 m
+  // (m^2). Without a trusted floor, heights are measured from the lowest points seen, which
+  // may lie well above the floor: people are then not required to reach head height.
+  void Find(const DepthGrid& grid, const BackgroundModel& background, float cellAreaAt1m,
+            bool floorTrusted);
 
   int PeopleFound() const { return m_peopleFound; }
   const CellStats& Person(int person) const { return m_people[person]; }
@@ -60,20 +66,35 @@ class PeopleFinder {
   const std::vector<std::int16_t>& CellPerson() const { return m_cellPerson; }
 
  private:
+  struct Head {
+    float lateral = 0.0f;
+    float distance = 0.0f;
+  };
+  // A fixed-capacity list of the heads found on top of a group.
+  struct Heads {
+    std::array<Head, 8> items{};
+    int count = 0;
+    void clear() { count = 0; }
+    std::size_t size() const { return static_cast<std::size_t>(count); }
+    std::size_t max_size() const { return items.size(); }
+    void push_back(Head h) { items[count++] = h; }
+    Head& back() { return items[count - 1]; }
+    const Head& operator[](int k) const { return items[k]; }
+  };
   struct Group {
     CellStats stats;
     int firstPart = 0;
-    int cuts = 0;
-    std::array<float, 4> cutAt{};  // lateral places between heads, increasing
+    Heads heads;  // none or one: the group is one part
   };
 
   void Label(const DepthGrid& grid, const BackgroundModel& background, float cellAreaAt1m);
   void JoinNearComponents();
   void SplitByHeads(const DepthGrid& grid);
-  void MeasureParts(const DepthGrid& grid, float cellAreaAt1m);
+  void MeasureParts(const DepthGrid& grid, float cellAreaAt1m, bool floorTrusted);
   int Root(int component);
   int PartOf(const DepthGrid& grid, int cell) const;
   bool PlausiblePerson(const CellStats& stats) const;
+  bool TopHidden(const DepthGrid& grid, const CellStats& stats) const;
 
   std::vector<std::int32_t> m_component;  // per cell; kNone or the component
   std::vector<std::int32_t> m_queue;
@@ -82,7 +103,8 @@ class PeopleFinder {
   std::vector<std::int32_t> m_groupOf;   // per component its group, or kNone
   std::vector<std::int32_t> m_joinable;  // components large enough to join
   std::vector<Group> m_groups;
-  std::vector<float> m_profile;  // a group's highest cell per lateral bin
+  std::vector<float> m_profile;          // a group's highest cell per lateral bin
+  std::vector<float> m_profileDistance;  // and that cell's distance
   std::vector<CellStats> m_parts;
   std::vector<float> m_topBandMin;  // per part, lateral extent of its top 12 cm
   std::vector<float> m_topBandMax;

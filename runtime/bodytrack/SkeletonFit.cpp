@@ -77,6 +77,7 @@ bool InsidePicture(const DepthFrame& frame, Vec3 p) {
 
 void FitSkeleton(const DepthGrid& grid, const FloorAxes& axes, const DepthFrame& frame,
                  std::span<const std::int32_t> cells, bool full, NUI_SKELETON_DATA& out) {
+  if (cells.empty()) return;
   float top = -1e9f;
   float topLateral = 0.0f;
   bool topCut = false;
@@ -89,7 +90,6 @@ void FitSkeleton(const DepthGrid& grid, const FloorAxes& axes, const DepthFrame&
     topCut = topCut || c < grid.width;
     sum = sum + grid.point[c];
   }
-  if (cells.empty()) return;
   const float height = top;
   const float scale = height / 1.72f;
   const float headHalf = HeadHalfHeight(height);

@@ -20,6 +20,8 @@ class TrackedSim {
   // Renders the moment `seconds` and tracks it; the frames stay valid until the next step.
   const sim::FrameSet& Step(double seconds);
   const bodytrack::BodyFrame& Out() const { return m_out; }
+  // The depth pixels (mm) the tracker was given last.
+  const std::uint16_t* DepthMm() const { return m_depthMm.data(); }
 
  private:
   sim::Simulator m_simulator;

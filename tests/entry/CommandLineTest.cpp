@@ -20,9 +20,9 @@ TEST(CommandLineTest, NoArgumentsMeansTheSensorInAWindow) {
 }
 
 TEST(CommandLineTest, ReadsEveryOption) {
-  const auto result =
-      ParseCommandLine({"--scene", "room.json", "--snapshot", "out.png", "--frames", "12", "--size",
-                        "640x360", "--height", "80.5", "--measurements", "m.csv"});
+  const auto result = ParseCommandLine({"--scene", "room.json", "--snapshot", "out.png", "--frames",
+                                        "12", "--size", "640x360", "--height", "80.5",
+                                        "--measurements", "m.csv", "--tracking", "depth"});
   ASSERT_TRUE(result.options) << result.error;
   const Options& o = *result.options;
   EXPECT_EQ(o.source, Options::Source::kScene);
@@ -33,12 +33,14 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.height, 360);
   EXPECT_EQ(o.heightText, "80.5");
   EXPECT_EQ(o.measurementsPath, "m.csv");
+  EXPECT_EQ(o.tracking, sim::Tracking::kDepth);
 }
 
 TEST(CommandLineTest, DemoHelpAndVersion) {
   const auto result = ParseCommandLine({"--demo", "--help", "--version"});
   ASSERT_TRUE(result.options);
   EXPECT_EQ(result.options->source, Options::Source::kDemo);
+  EXPECT_EQ(result.options->tracking, sim::Tracking::kTruth);
   EXPECT_TRUE(result.options->showHelp);
   EXPECT_TRUE(result.options->showVersion);
 }
@@ -59,6 +61,8 @@ TEST_P(CommandLineErrorTest, RefusesWithAMessageNamingTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineErrorTest,
     ::testing::Values(BadCase{{"--bogus"}, "--bogus"}, BadCase{{"--scene"}, "--scene"},
+                      BadCase{{"--demo", "--tracking"}, "--tracking"},
+                      BadCase{{"--demo", "--tracking", "skeleton"}, "--tracking"},
                       BadCase{{"--demo", "--scene", "x.json"}, "cannot be combined"},
                       BadCase{{"--snapshot"}, "--snapshot"},
                       BadCase{{"--snapshot", "a.png", "--frames", "0"}, "--frames"},

@@ -55,14 +55,23 @@ std::vector<RecordedDepth> ReadRecordedDepth(const std::filesystem::path& folder
   std::ifstream index(folder / "INDEX.txt");
   std::string name;
   std::optional<std::array<std::int16_t, 3>> accelerometer;
+  std::optional<std::array<std::int16_t, 3>> first;
   while (std::getline(index, name)) {
     if (name.rfind("a-", 0) == 0) {
-      if (const auto counts = ReadAccelerometer(folder / name)) accelerometer = counts;
+      if (const auto counts = ReadAccelerometer(folder / name)) {
+        accelerometer = counts;
+        if (!first) first = counts;
+      }
     } else if (name.rfind("d-", 0) == 0) {
       auto disparity = ReadDisparity(folder / name);
       if (!disparity) break;
       frames.push_back({SecondsOf(name), std::move(*disparity), accelerometer});
     }
+  }
+  // Frames before the first tilt state take that one.
+  for (RecordedDepth& frame : frames) {
+    if (frame.accelerometer) break;
+    frame.accelerometer = first;
   }
   return frames;
 }

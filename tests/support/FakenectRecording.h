@@ -17,7 +17,8 @@ namespace testsupport {
 struct RecordedDepth {
   double seconds = 0.0;                  // from the file name
   std::vector<std::uint16_t> disparity;  // 640 x 480
-  // The accelerometer counts of the last tilt state before this frame, if any.
+  // The accelerometer counts of the last tilt state before this frame (frames before the
+  // first tilt state: that one).
   std::optional<std::array<std::int16_t, 3>> accelerometer;
 };
 
