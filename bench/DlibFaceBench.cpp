@@ -109,16 +109,24 @@ void BM_DlibSearchWithHint(benchmark::State& state) {
 }
 BENCHMARK(BM_DlibSearchWithHint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Arg 0: one search by a fresh tracker each time. Arg 1: as the program drives a record
+// without a skeleton, a start on every colour frame; the faces are too small to be found
+// without hints, so after each fruitless search the next nine frames make none.
 void BM_DlibSearchWholePicture(benchmark::State& state) {
   std::optional<PhotographedPair> pair = RenderPair();
   if (!pair) return state.SkipWithError("the shared face photos are absent");
-  Rig rig(pair->colour);
+  auto rig = std::make_unique<Rig>(pair->colour);
   for (auto _ : state) {
-    ++rig.framesTaken;
-    benchmark::DoNotOptimize(rig.tracker->StartTracking(&rig.data, nullptr, rig.result.get()));
+    if (state.range(0) == 0) {
+      state.PauseTiming();
+      rig = std::make_unique<Rig>(pair->colour);
+      state.ResumeTiming();
+    }
+    ++rig->framesTaken;
+    benchmark::DoNotOptimize(rig->tracker->StartTracking(&rig->data, nullptr, rig->result.get()));
   }
 }
-BENCHMARK(BM_DlibSearchWholePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DlibSearchWholePicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The program's idle passes between colour frames: nothing to do.
 void BM_DlibCallWithoutNewFrame(benchmark::State& state) {
