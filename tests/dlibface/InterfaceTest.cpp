@@ -9,7 +9,6 @@
 
 #include "TrackerRig.h"
 #include "runtime/dlibface/DlibFaceTracking.h"
-#include "support/DataDir.h"
 #include "support/TempDir.h"
 
 namespace dlibfacetest {
@@ -20,10 +19,8 @@ using namespace runtime;
 class InterfaceTest : public testing::Test {
  protected:
   void SetUp() override {
-    const std::filesystem::path file = testsupport::DataDir() / "faces/grace_hopper.jpg";
-    if (!std::filesystem::exists(file)) {
-      GTEST_SKIP() << file << " is absent (set VANTOLU_DATA_DIR to the shared data folder)";
-    }
+    const std::filesystem::path file = FacePhotoFile("grace_hopper.jpg");
+    if (file.empty()) GTEST_SKIP() << MissingPhotoMessage("grace_hopper.jpg");
     m_face = Picture::FromPhotoFile(file);
     m_blank = Picture::Blank(m_face.width, m_face.height, 90);
   }
