@@ -17,16 +17,18 @@ constexpr float kFaceWidthM = 0.14f;
 // A hinted search looks at a square this many expected face widths wide around the head,
 // resampled so that the expected face is kSearchFaceWidthPx wide (the detector misses faces
 // under about 80 pixels).
-constexpr float kSearchRegionFaces = 3.0f;
+constexpr float kSearchRegionFaces = 2.4f;
 constexpr float kSearchFaceWidthPx = 100.0f;
 // Following looks again in the predicted box grown by this many face widths on every side,
 // resampled so that the face is kFollowFaceWidthPx wide.
-constexpr float kFollowMarginFaces = 0.5f;
-constexpr float kFollowFaceWidthPx = 90.0f;
+constexpr float kFollowMarginFaces = 0.25f;
+constexpr float kFollowFaceWidthPx = 84.0f;
 // A detection continues the followed face when it overlaps the predicted box this much.
 constexpr float kFollowMinOverlap = 0.3f;
-// Hints nearer than this (metres) are not used: they would project far off the picture.
+// Hints nearer or further than these (metres) are not used: they would project far off the
+// picture, or ask for a face a few pixels wide enlarged beyond measure.
 constexpr float kMinHintDepthM = 0.1f;
+constexpr float kMaxHintDepthM = 20.0f;
 
 FT_VECTOR2D Midpoint(FT_VECTOR2D a, FT_VECTOR2D b) {
   return {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)};
@@ -121,7 +123,7 @@ std::optional<DlibFaceTracker::HintInPicture> DlibFaceTracker::ProjectHint(
   if (headHints == nullptr) return std::nullopt;
   const FT_VECTOR3D head = (*headHints)[1];
   if (!std::isfinite(head.x) || !std::isfinite(head.y) || !(head.z >= kMinHintDepthM) ||
-      !std::isfinite(head.z)) {
+      !(head.z <= kMaxHintDepthM)) {
     return std::nullopt;
   }
   return HintInPicture{0.5f * static_cast<float>(picture.width) + m_focalLength * head.x / head.z,
@@ -137,9 +139,14 @@ bool DlibFaceTracker::Search(const PictureView& picture, const std::optional<Hin
     const Box region{hint->x - half, hint->y - half, hint->x + half, hint->y + half};
     faces = m_finder.Detect(picture, region, kSearchFaceWidthPx / hint->faceWidth);
   } else {
+    if (m_hintlessSearchIn > 0) {
+      --m_hintlessSearchIn;
+      return false;
+    }
     const Box whole{0.0f, 0.0f, static_cast<float>(picture.width),
                     static_cast<float>(picture.height)};
     faces = m_finder.Detect(picture, whole, 1.0f);
+    if (faces.empty()) m_hintlessSearchIn = kHintlessSearchWait - 1;
   }
   if (faces.empty()) return false;
   const Box* chosen = &faces.front();

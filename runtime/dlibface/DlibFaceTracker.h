@@ -5,7 +5,10 @@
 // into the colour picture with the colour camera's focal length and a region around it, sized
 // from the head's distance, is searched (enlarged when the face would be small); the face
 // nearest the projected head is taken. Without hints the whole picture is searched at its own
-// size (faces under about 80 pixels are not found) and the largest face is taken.
+// size (faces under about 80 pixels are not found) and the largest face is taken; such a
+// search costs several times a hinted one, and the program asks for it on every colour frame
+// while a user record has no skeleton (nobody there), so after one that finds nothing the next
+// kHintlessSearchWait - 1 colour frames give no face without a search.
 // Continue: the face is followed from its last landmarks: the detector looks again in a small
 // region around the face (the box the landmarks predict), and the landmarks are fitted in the
 // box it finds, or in the predicted box when it finds none. The face is lost (status
@@ -34,6 +37,8 @@ class DlibFaceTracker final : public runtime::IFTFaceTracker {
  public:
   // Detector misses tolerated in a row while following a face.
   static constexpr int kMaxMisses = 2;
+  // Colour frames from a fruitless search without hints to the next one.
+  static constexpr int kHintlessSearchWait = 10;
 
   DlibFaceTracker(std::shared_ptr<const FaceModels> models, ColourFrameCounter colourFramesTaken);
   ~DlibFaceTracker() = default;
@@ -82,6 +87,7 @@ class DlibFaceTracker final : public runtime::IFTFaceTracker {
   bool m_initialized = false;
   float m_focalLength = 0.0f;
   std::optional<Followed> m_followed;
+  int m_hintlessSearchIn = 0;  // colour frames until a search without hints is made again
 };
 
 }  // namespace dlibface

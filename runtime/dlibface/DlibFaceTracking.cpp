@@ -18,4 +18,12 @@ runtime::IFTImage* CreateImage() {
   return new DlibFaceImage();
 }
 
+std::shared_ptr<const void> LoadModelsUnshared() {
+  try {
+    return LoadFaceModels(LandmarkModelPath());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace dlibface

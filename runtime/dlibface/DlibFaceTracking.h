@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "runtime/FaceTrack.h"
 
@@ -26,5 +27,9 @@ runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken)
 
 // A new image without storage, for the trackers of this file. Released by its holder.
 runtime::IFTImage* CreateImage();
+
+// Loads the models afresh, apart from the process-wide copy, and keeps them while the handle
+// lives; null when the model file is unreadable. For measuring what a load costs.
+std::shared_ptr<const void> LoadModelsUnshared();
 
 }  // namespace dlibface

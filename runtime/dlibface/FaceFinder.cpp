@@ -36,11 +36,18 @@ void FaceFinder::Sample(const PictureView& picture, const Box& region, float sca
   const long outHeight = std::max(1L, std::lround((region.y1 - region.y0) * scale));
   m_gray.set_size(outHeight, outWidth);
 
-  // Grey values of the picture pixels the samples reach, edges repeated.
-  const int px0 = std::clamp(static_cast<int>(std::floor(region.x0)) - 1, 0, picture.width - 1);
-  const int py0 = std::clamp(static_cast<int>(std::floor(region.y0)) - 1, 0, picture.height - 1);
-  const int px1 = std::clamp(static_cast<int>(std::ceil(region.x1)) + 1, px0 + 1, picture.width);
-  const int py1 = std::clamp(static_cast<int>(std::ceil(region.y1)) + 1, py0 + 1, picture.height);
+  // Grey values of the picture pixels the samples reach, edges repeated. The region may lie
+  // partly or wholly outside the picture (a hint far off it): its corners are brought near
+  // the picture before they become whole pixels.
+  const auto near = [](float v, int size) {
+    return static_cast<int>(std::clamp(v, -2.0f, static_cast<float>(size) + 2.0f));
+  };
+  const int px0 = std::clamp(near(std::floor(region.x0), picture.width) - 1, 0, picture.width - 1);
+  const int py0 =
+      std::clamp(near(std::floor(region.y0), picture.height) - 1, 0, picture.height - 1);
+  const int px1 = std::clamp(near(std::ceil(region.x1), picture.width) + 1, px0 + 1, picture.width);
+  const int py1 =
+      std::clamp(near(std::ceil(region.y1), picture.height) + 1, py0 + 1, picture.height);
   const int patchWidth = px1 - px0;
   const int patchHeight = py1 - py0;
   m_patch.resize(static_cast<std::size_t>(patchWidth) * patchHeight);
@@ -84,8 +91,8 @@ void FaceFinder::Sample(const PictureView& picture, const Box& region, float sca
 
 std::vector<Box> FaceFinder::Detect(const PictureView& picture, const Box& region, float scale) {
   std::vector<Box> boxes;
-  if (!(scale > 0.0f) || !(region.Width() > 0.0f) || !(region.y1 > region.y0) ||
-      region.Width() * scale > kMaxSampledSide ||
+  if (!(scale > 0.0f) || !std::isfinite(scale) || !(region.Width() > 0.0f) ||
+      !(region.y1 > region.y0) || region.Width() * scale > kMaxSampledSide ||
       (region.y1 - region.y0) * scale > kMaxSampledSide) {
     return boxes;
   }

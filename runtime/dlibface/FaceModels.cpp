@@ -11,6 +11,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "runtime/dlibface/FaceShape.h"
+
 namespace dlibface {
 
 namespace {
@@ -24,6 +26,20 @@ std::string LandmarkModelPath() {
   return path != nullptr && path[0] != '\0' ? path : kDefaultModelPath;
 }
 
+std::shared_ptr<const FaceModels> LoadFaceModels(const std::string& path) {
+  auto models = std::make_shared<FaceModels>();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot open the file");
+  }
+  dlib::deserialize(models->landmarks, in);
+  if (models->landmarks.num_parts() != kLandmarkCount) {
+    throw std::runtime_error("not a 68-point landmark model");
+  }
+  models->detector = dlib::get_frontal_face_detector();
+  return models;
+}
+
 std::shared_ptr<const FaceModels> SharedFaceModels() {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const FaceModels>> loaded;
@@ -33,16 +49,8 @@ std::shared_ptr<const FaceModels> SharedFaceModels() {
   if (found != loaded.end()) {
     return found->second;
   }
-  auto models = std::make_shared<FaceModels>();
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      throw std::runtime_error("cannot open the file");
-    }
-    dlib::deserialize(models->landmarks, in);
-    if (models->landmarks.num_parts() != 68) {
-      throw std::runtime_error("not a 68-point landmark model");
-    }
+    return loaded.emplace(path, LoadFaceModels(path)).first->second;
   } catch (const std::exception& error) {
     // dlib's messages run over several lines; the diagnostic stays one line.
     std::string reason = error.what();
@@ -51,10 +59,6 @@ std::shared_ptr<const FaceModels> SharedFaceModels() {
                  reason.c_str());
     return nullptr;
   }
-  models->detector =
-      loaded.empty() ? dlib::get_frontal_face_detector() : loaded.begin()->second->detector;
-  loaded.emplace(path, models);
-  return models;
 }
 
 }  // namespace dlibface

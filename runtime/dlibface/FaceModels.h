@@ -21,6 +21,10 @@ struct FaceModels {
 // empty, else the file Debian's libdlib-data installs.
 std::string LandmarkModelPath();
 
+// The models with the landmark model in `path`, loaded afresh; throws std::exception with the
+// reason when the file is missing or unreadable.
+std::shared_ptr<const FaceModels> LoadFaceModels(const std::string& path);
+
 // The models with the landmark model of LandmarkModelPath(), loaded at the first call for that
 // file and kept for the life of the process; safe to call from any thread (one load, the
 // others wait for it). A missing or unreadable file gives null and writes one line naming the

@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "TrackerRig.h"
 #include "entry/MeasurementLog.h"
 #include "entry/SnapshotMode.h"
 #include "runtime/dlibface/FacePhotoLoader.h"
 #include "sim/StandingScene.h"
-#include "support/DataDir.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,19 +19,19 @@ namespace {
 constexpr int kToleranceCm = 2;
 
 TEST(EndToEndTest, TwoPhotographedPeopleReadTheirHeightsWithDepthAndDlibTracking) {
-  const std::filesystem::path faces = testsupport::DataDir() / "faces";
-  if (!std::filesystem::exists(faces / "grace_hopper.jpg") ||
-      !std::filesystem::exists(faces / "astronaut.png")) {
-    GTEST_SKIP() << faces << " lacks the photos (set VANTOLU_DATA_DIR to the shared data folder)";
-  }
+  // The astronaut where the shared data holds her, else Grace Hopper twice.
+  const std::filesystem::path hopper = dlibfacetest::FacePhotoFile("grace_hopper.jpg");
+  std::filesystem::path second = dlibfacetest::FacePhotoFile("astronaut.png");
+  if (hopper.empty()) GTEST_SKIP() << dlibfacetest::MissingPhotoMessage("grace_hopper.jpg");
+  if (second.empty()) second = hopper;
   // On the left, further away; on the right, nearer and shorter.
   sim::Scene scene;
   scene.durationS = 60.0;
   scene.loop = false;
   scene.people = {simtest::StandingPerson(165.0, -0.45, 3.3),
                   simtest::StandingPerson(125.0, 0.45, 2.2)};
-  scene.people[0].facePhotoFile = faces / "grace_hopper.jpg";
-  scene.people[1].facePhotoFile = faces / "astronaut.png";
+  scene.people[0].facePhotoFile = hopper;
+  scene.people[1].facePhotoFile = second;
   sim::LoadFacePhotos(scene, dlibface::LoadFacePhoto);
 
   testsupport::TempDir dir;

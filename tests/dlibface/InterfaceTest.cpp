@@ -9,7 +9,6 @@
 
 #include "TrackerRig.h"
 #include "runtime/dlibface/DlibFaceTracking.h"
-#include "support/DataDir.h"
 #include "support/TempDir.h"
 
 namespace dlibfacetest {
@@ -20,12 +19,19 @@ using namespace runtime;
 class InterfaceTest : public testing::Test {
  protected:
   void SetUp() override {
-    const std::filesystem::path file = testsupport::DataDir() / "faces/grace_hopper.jpg";
-    if (!std::filesystem::exists(file)) {
-      GTEST_SKIP() << file << " is absent (set VANTOLU_DATA_DIR to the shared data folder)";
-    }
+    const std::filesystem::path file = FacePhotoFile("grace_hopper.jpg");
+    if (file.empty()) GTEST_SKIP() << MissingPhotoMessage("grace_hopper.jpg");
     m_face = Picture::FromPhotoFile(file);
     m_blank = Picture::Blank(m_face.width, m_face.height, 90);
+  }
+
+  // Hints for a head 0.4 m away (its face about 190 pixels wide at focal length 531.15)
+  // projecting to a point of the picture: x = (u - width / 2) z / f, y = -(v - height / 2) z / f.
+  static FTHeadHints HintAt(const Picture& picture, FT_VECTOR2D p) {
+    const float z = 0.4f;
+    const FT_VECTOR3D head{(p.x - static_cast<float>(picture.width) / 2.0f) * z / 531.15f,
+                           -(p.y - static_cast<float>(picture.height) / 2.0f) * z / 531.15f, z};
+    return FTHeadHints{{{head.x, head.y - 0.2f, z}, head}};
   }
 
   Picture m_face;
@@ -56,7 +62,6 @@ TEST_F(InterfaceTest, StartContinueResetAndStatusOverAScriptedSequence) {
       {"reset while tracked clears the result", Call::kReset, true, false, false},
       {"start again", Call::kStart, true, true, true},
       {"start on a blank picture finds nothing", Call::kStart, false, true, false},
-      {"continue with nothing followed searches afresh", Call::kContinue, true, true, true},
   };
   TrackerRig rig;
   for (const Step& step : steps) {
@@ -71,6 +76,22 @@ TEST_F(InterfaceTest, StartContinueResetAndStatusOverAScriptedSequence) {
     EXPECT_EQ(rig.Status() >= 0, step.tracked);
     EXPECT_EQ(rig.Glabella().has_value(), step.tracked);
   }
+}
+
+// Without hints the whole picture is searched, but after a search that found nothing only on
+// every tenth colour frame; continuing with nothing followed searches afresh.
+TEST_F(InterfaceTest, AFruitlessSearchWithoutHintsIsRepeatedOnEveryTenthFrame) {
+  TrackerRig rig;
+  ASSERT_LT(rig.Step(m_blank, true), 0);
+  int frames = 0;
+  while (rig.Step(m_face, false) < 0 && frames < 20) ++frames;
+  EXPECT_EQ(frames, 9);
+  EXPECT_TRUE(rig.Glabella());
+  // With hints a search is made at once.
+  const FT_VECTOR2D glabella = *rig.Glabella();
+  ASSERT_LT(rig.Step(m_blank, true), 0);
+  const FTHeadHints hints = HintAt(m_face, glabella);
+  EXPECT_EQ(rig.Step(m_face, true, &hints), S_OK);
 }
 
 TEST_F(InterfaceTest, WithoutANewFrameTheLastPointsAreReturnedUnchanged) {
@@ -100,24 +121,18 @@ TEST_F(InterfaceTest, TheHintChoosesBetweenTwoFaces) {
   const FT_VECTOR2D left = *probe.Glabella();
   const FT_VECTOR2D right{static_cast<float>(2 * m_face.width) - left.x, left.y};
 
-  // A head 0.4 m away (its face about 190 pixels wide at focal length 531.15) projecting to a
-  // point: x = (u - width / 2) z / f, y = -(v - height / 2) z / f.
-  const auto hintAt = [&](FT_VECTOR2D p) {
-    const float z = 0.4f;
-    const FT_VECTOR3D head{(p.x - static_cast<float>(both.width) / 2.0f) * z / 531.15f,
-                           -(p.y - static_cast<float>(both.height) / 2.0f) * z / 531.15f, z};
-    return FTHeadHints{{{head.x, head.y - 0.2f, z}, head}};
-  };
   for (const FT_VECTOR2D& target : {left, right}) {
     TrackerRig rig;
-    const FTHeadHints hints = hintAt(target);
+    const FTHeadHints hints = HintAt(both, target);
     ASSERT_EQ(rig.Step(both, true, &hints), S_OK);
     const auto found = rig.Glabella();
     ASSERT_TRUE(found);
-    EXPECT_LE(std::hypot(found->x - target.x, found->y - target.y), 3.0f);
+    // The hinted search sees the face at another scale than the probe: a few pixels apart,
+    // the other face is about 250 pixels away.
+    EXPECT_LE(std::hypot(found->x - target.x, found->y - target.y), 10.0f);
     // Continuing with a hint on the other face loses this one.
     const FT_VECTOR2D other = target.x == left.x ? right : left;
-    const FTHeadHints elsewhere = hintAt(other);
+    const FTHeadHints elsewhere = HintAt(both, other);
     EXPECT_LT(rig.Step(both, false, &elsewhere), 0);
   }
 }
@@ -158,6 +173,26 @@ TEST_F(InterfaceTest, UnusableInputGivesNoFace) {
             S_OK);
   EXPECT_LT(uninitialised->StartTracking(&data, nullptr, result.get()), 0);
   EXPECT_LT(uninitialised->StartTracking(nullptr, nullptr, result.get()), 0);
+}
+
+TEST_F(InterfaceTest, HintsThatCannotBeUsedSearchTheWholePictureAndFarOnesFindNothing) {
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  struct HintCase {
+    FT_VECTOR3D head;
+    bool found;
+  };
+  const HintCase cases[] = {
+      {{nan, 0.0f, 1.0f}, true},     {{0.0f, inf, 1.0f}, true},     {{0.0f, 0.0f, 0.0f}, true},
+      {{0.0f, 0.0f, -2.0f}, true},   {{0.0f, 0.0f, 1e30f}, true},   {{1e30f, 0.0f, 1.0f}, false},
+      {{0.0f, -1e30f, 0.5f}, false}, {{3e38f, 3e38f, 0.1f}, false},
+  };
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.head.x << ", " << c.head.y << ", " << c.head.z);
+    TrackerRig rig;
+    const FTHeadHints hints{{c.head, c.head}};
+    EXPECT_EQ(rig.Step(m_face, true, &hints) >= 0, c.found);
+  }
 }
 
 // Runs with VANTOLU_FACE_MODEL set to `path` for the life of the object.

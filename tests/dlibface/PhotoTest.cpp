@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "TrackerRig.h"
-#include "support/DataDir.h"
 
 namespace dlibfacetest {
 namespace {
@@ -18,18 +17,16 @@ struct MarkedPhoto {
 
 // Grace Hopper: brows' inner ends at about (246, 167) and (276, 165), above the glasses.
 // The astronaut: at about (213, 92) and (237.5, 93).
-constexpr MarkedPhoto kPhotos[] = {{"faces/grace_hopper.jpg", 261.0f, 166.0f},
-                                   {"faces/astronaut.png", 225.0f, 93.0f}};
+constexpr MarkedPhoto kPhotos[] = {{"grace_hopper.jpg", 261.0f, 166.0f},
+                                   {"astronaut.png", 225.0f, 93.0f}};
 constexpr float kMarkTolerancePx = 6.0f;
 constexpr float kMirrorTolerancePx = 2.0f;
 
 class PhotoTest : public testing::TestWithParam<MarkedPhoto> {
  protected:
   void SetUp() override {
-    const std::filesystem::path file = testsupport::DataDir() / GetParam().file;
-    if (!std::filesystem::exists(file)) {
-      GTEST_SKIP() << file << " is absent (set VANTOLU_DATA_DIR to the shared data folder)";
-    }
+    const std::filesystem::path file = FacePhotoFile(GetParam().file);
+    if (file.empty()) GTEST_SKIP() << MissingPhotoMessage(GetParam().file);
     m_photo = Picture::FromPhotoFile(file);
   }
 

@@ -10,7 +10,6 @@
 #include "runtime/dlibface/FacePhotoLoader.h"
 #include "runtime/sim/Simulator.h"
 #include "sim/StandingScene.h"
-#include "support/DataDir.h"
 
 namespace dlibfacetest {
 namespace {
@@ -43,10 +42,8 @@ struct Placement {
 class SimPhotoTest : public testing::TestWithParam<Placement> {
  protected:
   void SetUp() override {
-    m_photoFile = testsupport::DataDir() / "faces/grace_hopper.jpg";
-    if (!std::filesystem::exists(m_photoFile)) {
-      GTEST_SKIP() << m_photoFile << " is absent (set VANTOLU_DATA_DIR to the shared data folder)";
-    }
+    m_photoFile = FacePhotoFile("grace_hopper.jpg");
+    if (m_photoFile.empty()) GTEST_SKIP() << MissingPhotoMessage("grace_hopper.jpg");
   }
 
   // One person wearing the photo, facing the sensor and then, from 1 s, turning to face +x

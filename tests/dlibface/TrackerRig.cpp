@@ -5,10 +5,24 @@
 #include "entry/PngFile.h"
 #include "runtime/dlibface/DlibFaceTracking.h"
 #include "runtime/dlibface/FacePhotoLoader.h"
+#include "support/DataDir.h"
 
 namespace dlibfacetest {
 
 using namespace runtime;
+
+std::filesystem::path FacePhotoFile(const std::string& name) {
+  const std::filesystem::path shared = testsupport::DataDir() / "faces" / name;
+  if (std::filesystem::exists(shared)) return shared;
+  const std::filesystem::path debian = "/usr/share/matplotlib/mpl-data/sample_data/" + name;
+  if (name == "grace_hopper.jpg" && std::filesystem::exists(debian)) return debian;
+  return {};
+}
+
+std::string MissingPhotoMessage(const std::string& name) {
+  return name + " is absent from " + (testsupport::DataDir() / "faces").string() +
+         " (set VANTOLU_DATA_DIR to the shared data folder)";
+}
 
 Picture Picture::Blank(int width, int height, std::uint8_t grey) {
   Picture picture{width, height, std::vector<std::uint8_t>(width * height * 4, grey)};

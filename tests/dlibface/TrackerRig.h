@@ -15,6 +15,14 @@
 
 namespace dlibfacetest {
 
+// A face photo by file name (grace_hopper.jpg, astronaut.png): from the shared data's faces
+// folder, and Grace Hopper also from Debian's python-matplotlib-data, which the setup installs;
+// empty when absent.
+std::filesystem::path FacePhotoFile(const std::string& name);
+
+// The message of a test skipped for want of a photo.
+std::string MissingPhotoMessage(const std::string& name);
+
 // A colour picture, 4 bytes per pixel: blue, green, red, unused.
 struct Picture {
   int width = 0;
