@@ -44,9 +44,9 @@ TEST(RealRecordingTest, WalkDepthReplaysToTheEnd) {
   EXPECT_EQ(rig.ColourFrames(), 0);
 }
 
-// Disabled until the people-from-depth tracker finds people in real frames: today it finds
-// nobody in walk-depth (the person stands 0.8-1.4 m away, the head mostly above the picture).
-TEST(RealRecordingTest, DISABLED_WalkDepthPersonGetsAPlayerIndex) {
+// The person who walks through the office, 0.8-1.4 m away with the head mostly above the
+// picture, is found in the levelled, re-projected depth and marked with a player index.
+TEST(RealRecordingTest, WalkDepthPersonGetsAPlayerIndex) {
   const std::filesystem::path folder = Recording("walk-depth");
   if (!std::filesystem::exists(folder)) {
     GTEST_SKIP() << "no shared recording at " << folder;
