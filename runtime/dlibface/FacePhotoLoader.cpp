@@ -3,11 +3,14 @@
 #include <dlib/image_io.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "runtime/dlibface/DeclaredPictureSize.h"
 #include "runtime/dlibface/FaceFinder.h"
 #include "runtime/dlibface/FaceModels.h"
 
@@ -16,6 +19,8 @@ namespace dlibface {
 namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+// Larger pictures are refused from their header, before the decoder allocates for them.
+constexpr long kMaxPhotoSide = 4096;
 // Larger photos are searched at a reduced size (the detector's work grows with the area).
 constexpr float kMaxSearchSide = 1024.0f;
 
@@ -30,6 +35,17 @@ sim::FacePhoto LoadFacePhoto(const std::filesystem::path& file) {
   const std::uintmax_t bytes = std::filesystem::file_size(file, error);
   if (error) throw std::runtime_error("cannot read the file");
   if (bytes > kMaxFileBytes) throw std::runtime_error("the file is larger than 16 MB");
+  std::ifstream in(file, std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::optional<PictureSize> size = DeclaredPictureSize(content);
+  if (!size) throw std::runtime_error("not a readable JPEG or PNG picture");
+  if (size->width <= 0 || size->height <= 0 || size->width > kMaxPhotoSide ||
+      size->height > kMaxPhotoSide) {
+    throw std::runtime_error("the picture is " + std::to_string(size->width) + " x " +
+                             std::to_string(size->height) + " pixels; photos up to " +
+                             std::to_string(kMaxPhotoSide) + " x " + std::to_string(kMaxPhotoSide) +
+                             " are taken");
+  }
 
   dlib::array2d<dlib::rgb_pixel> decoded;
   try {

@@ -10,8 +10,8 @@
 namespace dlibface {
 
 // The photo and its face's glabella and eye centres. Throws std::runtime_error when the file
-// cannot be read or decoded, is larger than 16 MB, the landmark model is unavailable, or the
-// photo holds no face or more than one.
+// cannot be read or decoded, is larger than 16 MB or declares more than 4096 pixels a side,
+// the landmark model is unavailable, or the photo holds no face or more than one.
 sim::FacePhoto LoadFacePhoto(const std::filesystem::path& file);
 
 }  // namespace dlibface
