@@ -69,20 +69,20 @@ std::int32_t ColourPointMap::RegisteredIndex(std::size_t i, std::uint16_t mm) co
 void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& nominal,
                          NUI_DEPTH_IMAGE_POINT* out) const {
   m_nearest.assign(kRawPixelCount, 0);
-  std::fill_n(out, kRawPixelCount, kNoPoint);
+  m_source.resize(kRawPixelCount);
+  std::uint16_t* nearest = m_nearest.data();
+  std::int32_t* source = m_source.data();
   // Raw pixel i at mm millimetres lands on colour pixel `colour` (or nowhere, -1).
-  const auto splat = [&](std::size_t i, std::uint16_t mm, std::int32_t colour) {
+  const auto splat = [nearest, source](std::size_t i, std::uint16_t mm, std::int32_t colour) {
     if (colour < 0) {
       return;
     }
-    std::uint16_t& nearest = m_nearest[static_cast<std::size_t>(colour)];
-    if (nearest != 0 && nearest <= mm) {
+    std::uint16_t& slot = nearest[colour];
+    if (slot != 0 && slot <= mm) {
       return;
     }
-    nearest = mm;
-    const float levelled = static_cast<float>(mm) * nominal.DepthFactor(i) + 0.5f;
-    out[colour] = {nominal.Column(i), nominal.Row(i),
-                   static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
+    slot = mm;
+    source[colour] = static_cast<std::int32_t>(i);
   };
   if (m_useRegistration) {
     for (std::size_t i = 0; i < kRawPixelCount; ++i) {
@@ -125,30 +125,36 @@ void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& no
       }
     }
   }
-  // One-pixel holes take the nearer of two neighbours filled by the splatting above (holes
-  // filled here are not taken as neighbours: m_nearest keeps only the splatted ones).
+  // The points, in order. A one-pixel hole takes the nearer of two neighbours filled by the
+  // splatting above (holes filled here are not taken as neighbours: m_nearest keeps only the
+  // splatted ones).
   for (int y = 0; y < kRawHeight; ++y) {
     for (int x = 0; x < kRawWidth; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + x;
-      if (m_nearest[i] != 0) {
-        continue;
-      }
-      const auto pick = [&](std::size_t a, std::size_t b) -> std::size_t {
-        if (m_nearest[a] == 0 || m_nearest[b] == 0) {
-          return kRawPixelCount;
+      std::size_t from = i;
+      if (nearest[i] == 0) {
+        const auto pick = [nearest](std::size_t a, std::size_t b) -> std::size_t {
+          if (nearest[a] == 0 || nearest[b] == 0) {
+            return kRawPixelCount;
+          }
+          return nearest[a] <= nearest[b] ? a : b;
+        };
+        from = kRawPixelCount;
+        if (x > 0 && x + 1 < kRawWidth) {
+          from = pick(i - 1, i + 1);
         }
-        return m_nearest[a] <= m_nearest[b] ? a : b;
-      };
-      std::size_t from = kRawPixelCount;
-      if (x > 0 && x + 1 < kRawWidth) {
-        from = pick(i - 1, i + 1);
+        if (from == kRawPixelCount && y > 0 && y + 1 < kRawHeight) {
+          from = pick(i - kRawWidth, i + kRawWidth);
+        }
+        if (from == kRawPixelCount) {
+          out[i] = kNoPoint;
+          continue;
+        }
       }
-      if (from == kRawPixelCount && y > 0 && y + 1 < kRawHeight) {
-        from = pick(i - kRawWidth, i + kRawWidth);
-      }
-      if (from != kRawPixelCount) {
-        out[i] = out[from];
-      }
+      const auto raw = static_cast<std::size_t>(source[from]);
+      const float levelled = static_cast<float>(nearest[from]) * nominal.DepthFactor(raw) + 0.5f;
+      out[i] = {nominal.Column(raw), nominal.Row(raw),
+                static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
     }
   }
 }

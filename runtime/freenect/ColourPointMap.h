@@ -44,7 +44,10 @@ class ColourPointMap {
   // Registration path.
   DeviceRegistration m_registration;
 
+  // Per colour pixel while mapping: the nearest raw depth landed there (0 none) and the raw
+  // pixel it came from. The points are written once, in order, at the end.
   mutable std::vector<std::uint16_t> m_nearest;
+  mutable std::vector<std::int32_t> m_source;
 };
 
 }  // namespace freenect
