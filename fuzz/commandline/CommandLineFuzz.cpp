@@ -40,7 +40,19 @@ std::vector<std::string> ToArguments(const Options& o) {
     arguments.push_back("--demo");
   } else if (o.source == Options::Source::kScene) {
     arguments.insert(arguments.end(), {"--scene", o.sceneFile});
+  } else if (o.source == Options::Source::kReplay) {
+    arguments.insert(arguments.end(), {"--replay", o.replayFolder});
   }
+  if (o.loop) {
+    arguments.push_back("--loop");
+  }
+  if (!o.recordFolder.empty()) {
+    arguments.insert(arguments.end(), {"--record", o.recordFolder});
+  }
+  arguments.insert(
+      arguments.end(),
+      {"--tracking", o.tracking == sim::Tracking::kDepth ? "depth" : "truth", "--face-tracker",
+       o.faceTracker == entry::FaceTracker::kDlib ? "dlib" : "truth"});
   if (!o.snapshotPath.empty()) {
     arguments.insert(arguments.end(),
                      {"--snapshot", o.snapshotPath, "--frames", std::to_string(o.frames), "--size",
@@ -56,7 +68,9 @@ std::vector<std::string> ToArguments(const Options& o) {
 }
 
 bool Same(const Options& a, const Options& b) {
-  return a.source == b.source && a.sceneFile == b.sceneFile && a.snapshotPath == b.snapshotPath &&
+  return a.source == b.source && a.sceneFile == b.sceneFile && a.replayFolder == b.replayFolder &&
+         a.loop == b.loop && a.recordFolder == b.recordFolder && a.tracking == b.tracking &&
+         a.faceTracker == b.faceTracker && a.snapshotPath == b.snapshotPath &&
          a.frames == b.frames && a.width == b.width && a.height == b.height &&
          a.heightText == b.heightText && a.measurementsPath == b.measurementsPath &&
          a.showHelp == b.showHelp && a.showVersion == b.showVersion;
@@ -69,6 +83,9 @@ void CheckOptions(const Options& o) {
           "the canvas sides are from 1 to 8192");
   Require((o.source == Options::Source::kScene) == !o.sceneFile.empty(),
           "a scene file is given exactly when the frames come from a scene");
+  Require((o.source == Options::Source::kReplay) == !o.replayFolder.empty(),
+          "a recording folder is given exactly when the frames come from a recording");
+  Require(!o.loop || o.source == Options::Source::kReplay, "only a recording loops");
   Require(o.heightText.empty() ||
               heighttext::ScanHeight(o.heightText).kind == heighttext::ScanResult::Kind::kNumber,
           "a height answer is a number");

@@ -32,17 +32,23 @@ json ToJson(const sim::Scene& scene) {
       path.push_back({{"t", k.time}, {"x", k.x}, {"z", k.z}, {"facing", k.facingDeg}});
     }
     const sim::Clothing& c = p.clothing;
-    people.push_back({{"name", p.name},
-                      {"height_cm", p.heightCm},
-                      {"clothing",
-                       {{"shirt", Colour(c.shirt)},
-                        {"trousers", Colour(c.trousers)},
-                        {"skin", Colour(c.skin)},
-                        {"hair", Colour(c.hair)},
-                        {"shoes", Colour(c.shoes)}}},
-                      {"path", path}});
+    json person = {{"name", p.name},
+                   {"height_cm", p.heightCm},
+                   {"clothing",
+                    {{"shirt", Colour(c.shirt)},
+                     {"trousers", Colour(c.trousers)},
+                     {"skin", Colour(c.skin)},
+                     {"hair", Colour(c.hair)},
+                     {"shoes", Colour(c.shoes)}}},
+                   {"path", path}};
+    if (!p.facePhotoFile.empty()) {
+      person["face_photo"] = p.facePhotoFile.string();
+    }
+    people.push_back(person);
   }
   return {{"sensor_height_cm", scene.sensorHeightCm},
+          {"sensor_pitch_deg", scene.sensorPitchDeg},
+          {"sensor_roll_deg", scene.sensorRollDeg},
           {"noise", scene.noise},
           {"duration_s", scene.durationS},
           {"loop", scene.loop},
@@ -58,7 +64,8 @@ bool Same(const sim::Person& a, const sim::Person& b) {
   const sim::Clothing& y = b.clothing;
   if (a.name != b.name || a.heightCm != b.heightCm || !Same(x.shirt, y.shirt) ||
       !Same(x.trousers, y.trousers) || !Same(x.skin, y.skin) || !Same(x.hair, y.hair) ||
-      !Same(x.shoes, y.shoes) || a.path.size() != b.path.size()) {
+      !Same(x.shoes, y.shoes) || a.facePhotoFile != b.facePhotoFile ||
+      a.path.size() != b.path.size()) {
     return false;
   }
   for (std::size_t k = 0; k < a.path.size(); ++k) {
@@ -72,7 +79,8 @@ bool Same(const sim::Person& a, const sim::Person& b) {
 }
 
 bool Same(const sim::Scene& a, const sim::Scene& b) {
-  if (a.sensorHeightCm != b.sensorHeightCm || a.noise != b.noise || a.durationS != b.durationS ||
+  if (a.sensorHeightCm != b.sensorHeightCm || a.sensorPitchDeg != b.sensorPitchDeg ||
+      a.sensorRollDeg != b.sensorRollDeg || a.noise != b.noise || a.durationS != b.durationS ||
       a.loop != b.loop || a.people.size() != b.people.size()) {
     return false;
   }
