@@ -1,39 +1,16 @@
-// Small single-precision geometry of the people tracker: points and directions in camera space
-// (metres), and the floor-aligned axes its measurements use.
+// The people tracker's geometry: the shared camera-space vector (metres), and the
+// floor-aligned axes its measurements use.
 #pragma once
 
-#include <cmath>
+#include "runtime/Vec3.h"
 
 namespace bodytrack {
 
-struct Vec3 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-};
-
-inline Vec3 operator+(Vec3 a, Vec3 b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline Vec3 operator-(Vec3 a, Vec3 b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline Vec3 operator*(Vec3 a, float s) {
-  return {a.x * s, a.y * s, a.z * s};
-}
-inline float Dot(Vec3 a, Vec3 b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-inline Vec3 Cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline float Length(Vec3 a) {
-  return std::sqrt(Dot(a, a));
-}
-inline Vec3 Normalize(Vec3 a) {
-  const float length = Length(a);
-  return length > 0.0f ? a * (1.0f / length) : a;
-}
+using runtime::Cross;
+using runtime::Dot;
+using runtime::Length;
+using runtime::Normalize;
+using runtime::Vec3;
 
 // Axes aligned with the floor: `up` is the floor's normal, `right` the camera's x axis laid
 // flat, `forward` away from the sensor along the floor. A camera-space point p has the height
