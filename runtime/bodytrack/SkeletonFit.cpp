@@ -9,26 +9,6 @@ using namespace runtime;
 
 namespace {
 
-// Joint order of the runtime beyond the four central joints.
-enum Joint {
-  kShoulderLeft = 4,
-  kElbowLeft,
-  kWristLeft,
-  kHandLeft,
-  kShoulderRight,
-  kElbowRight,
-  kWristRight,
-  kHandRight,
-  kHipLeft,
-  kKneeLeft,
-  kAnkleLeft,
-  kFootLeft,
-  kHipRight,
-  kKneeRight,
-  kAnkleRight,
-  kFootRight,
-};
-
 constexpr float kHeadDepthM = 0.065f;  // head centre behind the visible face and hair
 constexpr float kTorsoDepthM = 0.07f;  // body axis behind the visible chest
 constexpr float kSliceM = 0.05f;       // half height of a measured slice
@@ -141,7 +121,8 @@ void FitSkeleton(const DepthGrid& grid, const FloorAxes& axes, const DepthFrame&
   const float shoulderWidth = 0.175f * scale;
   for (int side = 0; side < 2; ++side) {
     const float sign = side == 0 ? 1.0f : -1.0f;  // the person's left is the sensor's right
-    const int shoulder = side == 0 ? kShoulderLeft : kShoulderRight;
+    const int shoulder =
+        side == 0 ? NUI_SKELETON_POSITION_SHOULDER_LEFT : NUI_SKELETON_POSITION_SHOULDER_RIGHT;
     const float shoulderLateral = axis + sign * shoulderWidth;
     const float armTop = shoulderHeight - 0.02f * scale;
     float reach = 0.0f;
@@ -171,7 +152,7 @@ void FitSkeleton(const DepthGrid& grid, const FloorAxes& axes, const DepthFrame&
     set(shoulder + 3, handLateral, handHeight, bodyDistance, false);
 
     // Legs: the mean lateral place of the cells on this side, below the knees.
-    const int hip = side == 0 ? kHipLeft : kHipRight;
+    const int hip = side == 0 ? NUI_SKELETON_POSITION_HIP_LEFT : NUI_SKELETON_POSITION_HIP_RIGHT;
     const Slice leg = MeasureSlice(grid, cells, 0.08f * height, 0.3f * height,
                                    axis + sign * 0.12f * scale, 0.12f * scale);
     const float legLateral =
