@@ -124,9 +124,10 @@ rm -f "$work/setup.ini"
 "$work/vantolu" --demo --snapshot "$work/shot.png" --frames 3 --size 64x48 2>"$work/err.txt" ||
   fail "snapshot run"
 [ -s "$work/err.txt" ] && fail "a snapshot run wrote to a standard error that is no terminal"
-script -qec "'$work/vantolu' --demo --snapshot '$work/shot.png' --frames 100 --size 64x48" \
+# Long enough (over a second) for the line, updated four times a second, to show on a fast machine.
+script -qec "'$work/vantolu' --demo --snapshot '$work/shot.png' --frames 600 --size 64x48" \
   /dev/null </dev/null >"$work/tty.txt" 2>&1 || fail "snapshot run on a terminal"
-grep -q "picture [0-9]* of 100, about [0-9]* s left" "$work/tty.txt" &&
+grep -q "picture [0-9]* of 600, about [0-9]* s left" "$work/tty.txt" &&
   echo "ok: progress on a terminal: $(tr '\r\033' '\n\n' <"$work/tty.txt" | grep -m1 left)" ||
   fail "no progress line on a terminal: $(tr '\r' '\n' <"$work/tty.txt" | head -n3)"
 
