@@ -56,6 +56,10 @@ int RunDesktop(int& argc, char** argv, const Options& options,
   CMeziroApp app;
   {
     platform::qt::DesktopHost host(argc, argv, stopSignals);
+    host.StartFullScreen(options.fullScreen);
+    if (!options.heightText.empty()) {
+      host.AnswerHeightDialog(options.heightText);
+    }
     MeasurementSink* sink = timed ? static_cast<MeasurementSink*>(timed.get()) : log.get();
     app.InitInstance(host.GetShell(), host.GetCanvas(), clock, *provider, sink);
   }
