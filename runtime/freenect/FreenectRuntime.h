@@ -66,6 +66,9 @@ class FreenectRuntime : public runtime::NuiRuntime {
   // What the background-removal stream of the newest sensor was asked.
   BackgroundRemovalRecord BackgroundRemoval() const;
 
+  // A recording's runtime is a replay; it has ended when its newest sensor's replay has.
+  runtime::ReplayState GetReplayState() const override;
+
   HRESULT NuiGetSensorCount(int* count) override;
   // Index 0 only, and only while a sensor is attached.
   HRESULT NuiCreateSensorByIndex(int index, runtime::INuiSensor** sensor) override;
@@ -81,6 +84,7 @@ class FreenectRuntime : public runtime::NuiRuntime {
   SourceMaker m_makeSource;
   bool m_levelling = true;
   runtime::FrameTiming* m_timing = nullptr;
+  bool m_replay = false;
   std::shared_ptr<std::atomic<std::uint64_t>> m_colourFramesTaken;
 
   // The newest sensor's device; shared with the face trackers, which may outlive the runtime.
