@@ -60,6 +60,11 @@ void ConversionWorker::Start(const DeviceRegistration* registration) {
   m_converter = std::move(converter);
 }
 
+void ConversionWorker::Flush() {
+  std::unique_lock lock(m_mutex);
+  m_idle.wait(lock, [this] { return !m_busy && !m_depthWaiting && !m_colourWaiting; });
+}
+
 void ConversionWorker::Depth(const RawDepthFrame& frame, std::int64_t arrivalNs) {
   if (InAdvancingScope()) {
     ConvertDepth(frame, arrivalNs);

@@ -58,6 +58,8 @@ class ConversionWorker {
   void Stop();
   // Starts converting with a new converter (registration: the device's own, or null).
   void Start(const DeviceRegistration* registration);
+  // Waits until the frames waiting now are converted and handed on (not from the callbacks).
+  void Flush();
 
   // The frame is copied; arrivalNs: when it arrived (FrameTiming's clock).
   void Depth(const RawDepthFrame& frame, std::int64_t arrivalNs);

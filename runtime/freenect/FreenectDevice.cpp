@@ -357,6 +357,10 @@ void FreenectDevice::ColourReady(std::shared_ptr<const ConvertedColour> frame) {
 
 void FreenectDevice::OnFailure(const std::string& message) {
   std::fprintf(stderr, "vantolu: %s\n", message.c_str());
+  if (m_replay) {
+    // What the replay read before the bad file comes first.
+    m_worker.Flush();
+  }
   std::lock_guard lock(m_mutex);
   m_failed = true;
   m_failure = message;
@@ -373,6 +377,8 @@ void FreenectDevice::OnFailure(const std::string& message) {
 }
 
 void FreenectDevice::OnEnd() {
+  // The last frames come before the end.
+  m_worker.Flush();
   std::lock_guard lock(m_mutex);
   EndReplay();
 }

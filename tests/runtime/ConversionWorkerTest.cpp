@@ -106,6 +106,19 @@ TEST(ConversionWorkerTest, KeepsOnlyTheNewestFrameWhileBusyAndNeverOnTheSourcesT
   }
 }
 
+// The end of a replay is passed on only after its last frames: Flush returns once the frames
+// waiting were handed on.
+TEST(ConversionWorkerTest, FlushReturnsOnceTheWaitingFramesAreHandedOn) {
+  Collector collector;
+  ConversionWorker worker(collector.Depth(), collector.Colour(), true);
+  worker.Start(nullptr);
+  worker.Depth(EmptyDepth(7), 0);
+  worker.Colour(GreyColour(7));
+  worker.Flush();
+  EXPECT_EQ(collector.DepthFrames(), (std::vector<std::int64_t>{7}));
+  EXPECT_EQ(collector.ColourFrames(), (std::vector<std::int64_t>{7}));
+}
+
 TEST(ConversionWorkerTest, AdvancingByHandConvertsEveryFrameAtOnceOnThatThread) {
   Collector collector;
   ConversionWorker worker(collector.Depth(), collector.Colour(), true);
