@@ -117,7 +117,8 @@ pid=$!
 # Signalled once the loop has gone round twice (its recording holds six frames), not while
 # the program still starts.
 for _ in $(seq 600); do
-  [ "$(grep -c . "$work/backcopy/INDEX.txt" 2>/dev/null)" -ge 6 ] && break
+  lines=$(grep -c . "$work/backcopy/INDEX.txt" 2>/dev/null)
+  [ "${lines:-0}" -ge 6 ] && break
   sleep 0.1
 done
 start=$(date +%s%N)
