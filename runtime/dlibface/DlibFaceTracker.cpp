@@ -1,6 +1,7 @@
 #include "runtime/dlibface/DlibFaceTracker.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "runtime/dlibface/DlibFaceImage.h"
 #include "runtime/dlibface/DlibFaceResult.h"
@@ -14,15 +15,23 @@ namespace {
 // Width of a detector's box around a face, metres: what a face at a hinted distance is
 // expected to measure in the picture.
 constexpr float kFaceWidthM = 0.14f;
-// A hinted search looks at a square this many expected face widths wide around the head,
-// resampled so that the expected face is kSearchFaceWidthPx wide (the detector misses faces
-// under about 80 pixels).
-constexpr float kSearchRegionFaces = 2.4f;
-constexpr float kSearchFaceWidthPx = 100.0f;
+// How a region is resampled for the detector: the face it expects becomes faceWidthPx wide
+// (the detector misses faces under about 80 pixels), and a hinted search looks at a square
+// regionFaces expected face widths wide around the head.
+struct Sampling {
+  float faceWidthPx;
+  float regionFaces;
+};
+// The detector's answer depends on where its windows fall on the resampled pixels: about one
+// sampling in four misses a plainly visible face that the others find. In a still scene every
+// frame would repeat the same miss for good (a hint a few pixels off was enough to never find
+// a face), so each search or following step after a miss takes the next sampling.
+constexpr Sampling kSamplings[] = {{100.0f, 2.4f}, {80.0f, 3.0f}, {120.0f, 2.0f}};
+constexpr int kSamplingCount = static_cast<int>(std::size(kSamplings));
 // Following looks again in the predicted box grown by this many face widths on every side,
-// resampled so that the face is kFollowFaceWidthPx wide.
+// resampled so that the face is kFollowScale times as wide as a search would make it.
 constexpr float kFollowMarginFaces = 0.25f;
-constexpr float kFollowFaceWidthPx = 84.0f;
+constexpr float kFollowScale = 0.84f;
 // A detection continues the followed face when it overlaps the predicted box this much.
 constexpr float kFollowMinOverlap = 0.3f;
 // Hints nearer or further than these (metres) are not used: they would project far off the
@@ -135,9 +144,11 @@ bool DlibFaceTracker::Search(const PictureView& picture, const std::optional<Hin
   m_followed.reset();
   std::vector<Box> faces;
   if (hint) {
-    const float half = 0.5f * kSearchRegionFaces * hint->faceWidth;
+    const Sampling& sampling = kSamplings[m_searchSampling];
+    const float half = 0.5f * sampling.regionFaces * hint->faceWidth;
     const Box region{hint->x - half, hint->y - half, hint->x + half, hint->y + half};
-    faces = m_finder.Detect(picture, region, kSearchFaceWidthPx / hint->faceWidth);
+    faces = m_finder.Detect(picture, region, sampling.faceWidthPx / hint->faceWidth);
+    if (faces.empty()) m_searchSampling = (m_searchSampling + 1) % kSamplingCount;
   } else {
     if (m_hintlessSearchIn > 0) {
       --m_hintlessSearchIn;
@@ -201,7 +212,9 @@ bool DlibFaceTracker::Follow(const PictureView& picture, const std::optional<Hin
   const float margin = kFollowMarginFaces * width;
   const Box region{predicted.x0 - margin, predicted.y0 - margin, predicted.x1 + margin,
                    predicted.y1 + margin};
-  const std::vector<Box> faces = m_finder.Detect(picture, region, kFollowFaceWidthPx / width);
+  const float faceWidthPx =
+      kFollowScale * kSamplings[m_followed->misses % kSamplingCount].faceWidthPx;
+  const std::vector<Box> faces = m_finder.Detect(picture, region, faceWidthPx / width);
   const Box* best = nullptr;
   for (const Box& face : faces) {
     if (Overlap(face, predicted) >= kFollowMinOverlap &&

@@ -4,13 +4,14 @@
 // Start: with head hints (neck and head centre, camera space in metres) the head is projected
 // into the colour picture with the colour camera's focal length and a region around it, sized
 // from the head's distance, is searched (enlarged when the face would be small); the face
-// nearest the projected head is taken. Without hints the whole picture is searched at its own
-// size (faces under about 80 pixels are not found) and the largest face is taken; such a
-// search costs several times a hinted one, and the program asks for it on every colour frame
-// while a user record has no skeleton (nobody there), so after one that finds nothing the next
-// kHintlessSearchWait - 1 colour frames give no face without a search.
-// Continue: the face is followed from its last landmarks: the detector looks again in a small
-// region around the face (the box the landmarks predict), and the landmarks are fitted in the
+// nearest the projected head is taken. A search that finds nothing makes the next one resample
+// the region differently (the detector can miss a face at one resampling and find it at another).
+// Without hints the whole picture is searched at its own size (faces under about 80 pixels are not
+// found) and the largest face is taken; such a search costs several times a hinted one, and the
+// program asks for it on every colour frame while a user record has no skeleton (nobody there), so
+// after one that finds nothing the next kHintlessSearchWait - 1 colour frames give no face without
+// a search. Continue: the face is followed from its last landmarks: the detector looks again in a
+// small region around the face (the box the landmarks predict), and the landmarks are fitted in the
 // box it finds, or in the predicted box when it finds none. The face is lost (status
 // negative) when the detector misses it in kMaxMisses + 1 frames in a row (a face turned away
 // or covered), when its glabella leaves the picture, or when hints are given and the head
@@ -88,6 +89,7 @@ class DlibFaceTracker final : public runtime::IFTFaceTracker {
   float m_focalLength = 0.0f;
   std::optional<Followed> m_followed;
   int m_hintlessSearchIn = 0;  // colour frames until a search without hints is made again
+  int m_searchSampling = 0;    // the sampling the next hinted search uses
 };
 
 }  // namespace dlibface
