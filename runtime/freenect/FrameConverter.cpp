@@ -86,6 +86,7 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, ConvertedDepth& out)
     out.extended[i] = {player, mm};
   }
   out.skeletons = m_bodyFrame.skeletons;
+  out.floor = m_bodyFrame.floor;
   out.skeletons.timeStamp = raw.timeStampMs;
   m_pointMap.Map(m_rawMm.data(), m_nominal, out.pointMap.data());
 }

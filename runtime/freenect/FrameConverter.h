@@ -32,6 +32,8 @@ struct ConvertedDepth {
   std::vector<runtime::NUI_DEPTH_IMAGE_PIXEL> extended;  // player index, mm
   std::vector<runtime::NUI_DEPTH_IMAGE_POINT> pointMap;  // per colour pixel
   runtime::NUI_SKELETON_FRAME skeletons{};
+  // The floor found in the levelled depth (its offset is the sensor's height in metres).
+  bodytrack::FloorPlane floor;
 };
 
 struct ConvertedColour {
@@ -54,6 +56,9 @@ class FrameConverter {
 
   // The levelling rotation in use.
   const Rotation& Levelling() const { return m_rotation; }
+  // The averaged down direction in the depth camera's image axes; empty before the
+  // accelerometer's first usable reading.
+  std::optional<std::array<double, 3>> Down() const { return m_gravity.Down(); }
 
  private:
   void PrepareGeometry();
