@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/MeziroApp.h"
 #include "entry/ExitStatus.h"
 #include "entry/MeasurementLog.h"
 #include "entry/Provider.h"
+#include "platform/PrintableText.h"
 #include "platform/StopSignals.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/DesktopHost.h"
+#include "platform/qt/DisplayProbe.h"
 
 namespace entry {
 namespace {
@@ -35,6 +38,16 @@ int RunDesktop(int& argc, char** argv, const Options& options,
         "vantolu: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
         "--snapshot FILE.png draws without one\n",
         stderr);
+    return kExitUsage;
+  }
+  if (!platform::qt::DisplayOpens()) {
+    const std::string named = platform::PrintableText(
+        Set("DISPLAY") ? std::string("DISPLAY=") + std::getenv("DISPLAY")
+                       : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"));
+    std::fprintf(stderr,
+                 "vantolu: no display could be opened (%s); --snapshot FILE.png draws without "
+                 "one\n",
+                 named.c_str());
     return kExitUsage;
   }
   platform::SystemClock clock;
