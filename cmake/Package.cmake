@@ -44,10 +44,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "live height-measurement display with a depth sensor")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Shows the colour picture of a first-generation structured-light depth sensor (Kinect for
-Xbox 360 or for Windows, through libfreenect) and, above the face of each of up to two
-people, their height in whole centimetres. vantolu --calibrate measures the sensor's
-installation height from the floor it sees.")
+    "Shows the colour picture of a first-generation structured-light depth
+sensor (Kinect for Xbox 360 or for Windows, through libfreenect) and, above
+the face of each of up to two people, their height in whole centimetres.
+vantolu --calibrate measures the sensor's installation height from the floor.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opened by name, not linked: the face landmark model, the Japanese dialog font, Mesa's
 # software renderer.

@@ -59,6 +59,8 @@ class FloorCalibration final : public RawSink {
   void OnColour(const RawColourFrame&) override {}
   void OnTilt(const RawTiltState& state) override;
   void OnFailure(const std::string& message) override;
+  // The end of a recording: what came before is measured.
+  void OnEnd() override {}
 
   int DepthFrames() const;
   Installation Result() const;
