@@ -102,7 +102,7 @@ void FloorCalibration::OnTilt(const RawTiltState& state) {
   if (state.tiltStatus == TiltStatus::kMoving) {
     m_motorMoved = true;
   }
-  m_converter.AddTilt(state);
+  m_levelling.Add(state);
   // As the levelling reads it: the accelerometer's z points backwards, the image's forwards.
   const std::array<double, 3> down{state.accelerometerX / kCountsPerG,
                                    state.accelerometerY / kCountsPerG,
@@ -119,7 +119,7 @@ void FloorCalibration::OnDepth(const RawDepthFrame& frame) {
   if (m_downs.empty()) {
     return;
   }
-  m_converter.ConvertDepth(frame, m_converted);
+  m_converter.ConvertDepth(frame, m_levelling.Current(), m_converted);
   ++m_depthFrames;
   if (m_converted.floor.trusted) {
     m_floorHeightsM.push_back(m_converted.floor.offset);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "runtime/freenect/FrameConverter.h"
+#include "runtime/freenect/LevellingState.h"
 #include "runtime/freenect/RawSource.h"
 
 namespace freenect {
@@ -68,6 +69,7 @@ class FloorCalibration final : public RawSink {
  private:
   mutable std::mutex m_mutex;
   FrameConverter m_converter;
+  LevellingState m_levelling{true};
   ConvertedDepth m_converted;
   // Every usable accelerometer reading as a unit down vector, in order.
   std::vector<std::array<double, 3>> m_downs;

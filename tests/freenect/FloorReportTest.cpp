@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/freenect/FrameConverter.h"
+#include "runtime/freenect/LevellingState.h"
 #include "runtime/sim/RawRenderer.h"
 
 namespace {
@@ -15,14 +16,15 @@ runtime::Vector4 FloorAfterTenFrames(double heightCm, double pitchDeg, double ro
   scene.noise = true;
   sim::RawRenderer renderer(scene);
   freenect::FrameConverter converter(nullptr);
+  freenect::LevellingState levelling(true);
   freenect::ConvertedDepth converted;
   sim::RawFrame frame;
   freenect::RawDepthFrame depth;
   for (int i = 0; i < 10; ++i) {
     renderer.Render(i / 30.0, frame);
-    converter.AddTilt(frame.tilt);
+    levelling.Add(frame.tilt);
     depth.disparity = frame.disparity;
-    converter.ConvertDepth(depth, converted);
+    converter.ConvertDepth(depth, levelling.Current(), converted);
   }
   return converted.skeletons.vFloorClipPlane;
 }
