@@ -47,7 +47,7 @@ std::intptr_t CMeziroDlg::OnKickIdle(std::uintptr_t, std::intptr_t) {
 // a replay: its gaps are the recording's own, its end is final, and opening it again would
 // start it over.
 bool CMeziroDlg::SensorRestartDue() {
-  if (m_runtime.GetReplayState().replay) {
+  if (ReplayStatus().replay) {
     return false;
   }
   const std::uint32_t now = m_clock.TimeGetTime();

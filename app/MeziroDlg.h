@@ -67,6 +67,8 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   // shell can record the order of the steps.
   virtual HRESULT OpenSensor();
   virtual void CloseSensor();
+  // How far the replay of the held sensor has come; no replay while no sensor is held.
+  runtime::ReplayState ReplayStatus() const;
   virtual HRESULT AcquireFrames();
   virtual HRESULT TrackFace(int userIndex);
 

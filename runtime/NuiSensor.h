@@ -12,6 +12,7 @@
 
 #include "platform/ResultCodes.h"
 #include "runtime/NuiTypes.h"
+#include "runtime/ReplayState.h"
 
 namespace runtime {
 
@@ -85,6 +86,11 @@ class INuiSensor {
   virtual HRESULT NuiCameraElevationSetAngle(std::int32_t degrees) = 0;
   // A mapper the caller releases.
   virtual HRESULT NuiGetCoordinateMapper(INuiCoordinateMapper** mapper) = 0;
+
+  // Whether this sensor's frames come from a recording and whether its replay has ended. Asked
+  // of the sensor the program holds, so it answers for as long as the program holds it, even
+  // when the runtime that made it is gone. A live sensor is no replay.
+  virtual ReplayState GetReplayState() const { return {}; }
 
   virtual void Release() = 0;
 

@@ -1,5 +1,5 @@
-// How far a replayed recording has come, as the program asks its runtime
-// (NuiRuntime::GetReplayState). A live sensor and the simulator are no replay.
+// How far a replayed recording has come, as the program asks the sensor it holds
+// (INuiSensor::GetReplayState). A live sensor and the simulator are no replay.
 //
 // A recording's gaps between frames are its own, not a lost sensor: the program does not
 // watch a replay for silence and never re-opens it. A replay that has ended delivers nothing

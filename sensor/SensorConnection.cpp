@@ -165,3 +165,7 @@ void CMeziroDlg::CloseSensor() {
 
   m_pNuiSensor.reset();
 }
+
+runtime::ReplayState CMeziroDlg::ReplayStatus() const {
+  return m_pNuiSensor ? m_pNuiSensor->GetReplayState() : runtime::ReplayState{};
+}

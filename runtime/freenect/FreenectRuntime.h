@@ -67,7 +67,7 @@ class FreenectRuntime : public runtime::NuiRuntime {
   BackgroundRemovalRecord BackgroundRemoval() const;
 
   // A recording's runtime is a replay; it has ended when its newest sensor's replay has.
-  runtime::ReplayState GetReplayState() const override;
+  runtime::ReplayState GetReplayState() const;
 
   HRESULT NuiGetSensorCount(int* count) override;
   // Index 0 only, and only while a sensor is attached.

@@ -19,6 +19,7 @@ class FreenectSensor final : public runtime::INuiSensor {
   FreenectDevice& Device() const { return *m_device; }
 
   HRESULT NuiStatus() override { return m_device->Status(); }
+  runtime::ReplayState GetReplayState() const override { return m_device->ReplayState(); }
   HRESULT NuiInitialize(std::uint32_t flags) override;
   void NuiShutdown() override;
   HRESULT NuiImageStreamOpen(runtime::NUI_IMAGE_TYPE imageType,
