@@ -20,6 +20,7 @@
 #include "runtime/sim/DemoScene.h"
 #include "runtime/sim/RawRecorder.h"
 #include "runtime/sim/SceneJson.h"
+#include "runtime/sim/ScenePhotos.h"
 
 namespace {
 
