@@ -36,6 +36,9 @@ struct Options {
   // The text typed into the height dialog in a headless run; empty: confirm the proposal.
   std::string heightText;
 
+  // Whether the operator's status line is drawn (--no-status hides it).
+  bool showStatus = true;
+
   // CSV file receiving one row per drawn height readout; empty: none.
   std::string measurementsPath;
 

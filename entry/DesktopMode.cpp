@@ -46,6 +46,7 @@ int RunDesktop(int& argc, char** argv, const Options& options,
   const std::unique_ptr<runtime::NuiRuntime> provider =
       MakeProvider(options, scene, Timing::kRealTime, clock);
   CMeziroApp app;
+  app.m_showStatus = options.showStatus;
   {
     platform::qt::DesktopHost host(argc, argv, stopSignals);
     app.InitInstance(host.GetShell(), host.GetCanvas(), clock, *provider, log.get());

@@ -55,7 +55,7 @@ class DisplayTest : public ::testing::Test {
   void TearDown() override;
 
   // Opens a "sensor" of 640 x 480 colour and depth with an all-zero depth map, as after the
-  // connection's first frames.
+  // connection's first frames, which arrived now.
   void OpenFrames(std::uint32_t width = 640, std::uint32_t height = 480);
   // Fills the colour frame, given per pixel as red, green, blue (stored blue first).
   void FillColour(const std::function<Rgba(int x, int y)>& pixel);
