@@ -49,6 +49,10 @@ int RunDesktop(int& argc, char** argv, const Options& options,
   app.m_showStatus = options.showStatus;
   {
     platform::qt::DesktopHost host(argc, argv, stopSignals);
+    host.StartFullScreen(options.fullScreen);
+    if (!options.heightText.empty()) {
+      host.AnswerHeightDialog(options.heightText);
+    }
     app.InitInstance(host.GetShell(), host.GetCanvas(), clock, *provider, log.get());
   }
   if (!CloseRequestedLog(options.measurementsPath, log)) {

@@ -25,9 +25,11 @@ void Unsignal(const EventHandle& event) {
 }  // namespace
 
 FreenectDevice::FreenectDevice(std::unique_ptr<RawSource> source, bool levelling,
-                               std::shared_ptr<std::atomic<std::uint64_t>> colourFramesTaken)
+                               std::shared_ptr<std::atomic<std::uint64_t>> colourFramesTaken,
+                               bool replay)
     : m_source(std::move(source)),
       m_levelling(levelling),
+      m_replay(replay),
       m_colourFramesTaken(std::move(colourFramesTaken)),
       m_depthPool(std::make_shared<FramePool<ConvertedDepth>>()),
       m_colourPool(std::make_shared<FramePool<ConvertedColour>>()) {}
@@ -78,6 +80,8 @@ HRESULT FreenectDevice::Initialize(std::uint32_t flags) {
   std::lock_guard lock(m_mutex);
   m_initialized = true;
   m_started = false;
+  m_ended = false;
+  m_nobodyDue = false;
   return S_OK;
 }
 
@@ -227,11 +231,23 @@ HRESULT FreenectDevice::TakeSkeletonFrame(NUI_SKELETON_FRAME* frame) {
   std::shared_ptr<const ConvertedDepth> taken;
   {
     std::lock_guard lock(m_mutex);
-    if (!m_skeleton.open || !m_skeleton.depth) {
+    if (!m_skeleton.open) {
       return E_FAIL;
     }
+    if (!m_skeleton.depth) {
+      if (!m_nobodyDue) {
+        return E_FAIL;
+      }
+      m_nobodyDue = false;
+      Unsignal(m_skeleton.event);
+      *frame = NUI_SKELETON_FRAME{};
+      return S_OK;
+    }
     taken = std::move(m_skeleton.depth);
-    Unsignal(m_skeleton.event);
+    // A replay's empty last frame follows the frame waiting before it.
+    if (!m_nobodyDue) {
+      Unsignal(m_skeleton.event);
+    }
   }
   *frame = taken->skeletons;
   return S_OK;
@@ -259,6 +275,11 @@ std::shared_ptr<const ConvertedDepth> FreenectDevice::FrameOfExtendedPixels(
     }
   }
   return nullptr;
+}
+
+runtime::ReplayState FreenectDevice::ReplayState() const {
+  std::lock_guard lock(m_mutex);
+  return {m_replay, m_ended, m_failure};
 }
 
 void FreenectDevice::AdvanceTo(std::uint32_t milliseconds) {
@@ -342,11 +363,30 @@ void FreenectDevice::OnFailure(const std::string& message) {
   std::fprintf(stderr, "vantolu: %s\n", message.c_str());
   std::lock_guard lock(m_mutex);
   m_failed = true;
+  m_failure = message;
+  // A replay keeps the frames it read before the bad file.
+  if (m_replay) {
+    EndReplay();
+    return;
+  }
   // Frames not taken are dropped; the colour event stays set with no frame behind it.
   m_color.colour.reset();
   m_depth.depth.reset();
   m_skeleton.depth.reset();
   Signal(m_color.event);
+}
+
+void FreenectDevice::OnEnd() {
+  std::lock_guard lock(m_mutex);
+  EndReplay();
+}
+
+void FreenectDevice::EndReplay() {
+  m_ended = true;
+  if (m_skeleton.open) {
+    m_nobodyDue = true;
+    Signal(m_skeleton.event);
+  }
 }
 
 }  // namespace freenect

@@ -64,6 +64,9 @@ class FreenectRuntime : public runtime::NuiRuntime {
   // What the background-removal stream of the newest sensor was asked.
   BackgroundRemovalRecord BackgroundRemoval() const;
 
+  // A recording's runtime is a replay; it has ended when its newest sensor's replay has.
+  runtime::ReplayState GetReplayState() const override;
+
   HRESULT NuiGetSensorCount(int* count) override;
   // Index 0 only, and only while a sensor is attached.
   HRESULT NuiCreateSensorByIndex(int index, runtime::INuiSensor** sensor) override;
@@ -78,6 +81,7 @@ class FreenectRuntime : public runtime::NuiRuntime {
   SensorCounter m_count;
   SourceMaker m_makeSource;
   bool m_levelling = true;
+  bool m_replay = false;
   std::shared_ptr<std::atomic<std::uint64_t>> m_colourFramesTaken;
 
   // The newest sensor's device; shared with the face trackers, which may outlive the runtime.

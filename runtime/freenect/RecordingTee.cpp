@@ -94,4 +94,8 @@ void RecordingTee::OnFailure(const std::string& message) {
   m_sink->OnFailure(message);
 }
 
+void RecordingTee::OnEnd() {
+  m_sink->OnEnd();
+}
+
 }  // namespace freenect

@@ -58,6 +58,7 @@ class RecordingTee final : public RawSource, private RawSink {
   void OnColour(const RawColourFrame& frame) override;
   void OnTilt(const RawTiltState& state) override;
   void OnFailure(const std::string& message) override;
+  void OnEnd() override;
 
   std::unique_ptr<RawSource> m_inner;
   std::shared_ptr<SharedRecording> m_recording;

@@ -154,7 +154,7 @@ else
   fail "SIGTERM during a snapshot run: status $status, $(head -n1 "$work/err.txt")"
 fi
 
-"$work/vantolu" --help | grep -q -- "for this run only" || fail "--help"
+"$work/vantolu" --help | grep -q -- "--fullscreen" || fail "--help"
 "$work/vantolu" --version | grep -q "1.0" || fail "--version"
 
 [ "$failures" -eq 0 ] && echo "PASS" || exit 1
