@@ -1,7 +1,7 @@
 // What the status line says: the most pressing thing the operator needs to know, or nothing.
-// In order: the sensor sends nothing; face tracking could not be set up; the typed
-// installation height disagrees with the floor's; someone has been in view for 2 s without a
-// height, and why as far as the trackers know.
+// In order: a replay has ended (or met a file it cannot read); the sensor sends nothing; face
+// tracking could not be set up; the typed installation height disagrees with the floor's; someone
+// has been in view for 2 s without a height, and why as far as the trackers know.
 #include <charconv>
 #include <cmath>
 
@@ -36,11 +36,20 @@ void AppendCentimetres(std::string& text, float value) {
 
 }  // namespace
 
+// A replay's gaps between frames are the recording's own, and its end is final: it is never
+// a lost sensor, and its pictures are current until it ends.
 bool CMeziroDlg::SensorLost(std::uint32_t now) const {
+  if (m_runtime.GetReplayState().replay) {
+    return false;
+  }
   return m_lastFrameTime && now - *m_lastFrameTime > kStaleMs;
 }
 
 bool CMeziroDlg::PictureCurrent(std::uint32_t now) const {
+  const runtime::ReplayState replay = m_runtime.GetReplayState();
+  if (replay.replay) {
+    return m_colorFrameSinceOpen && !replay.ended;
+  }
   return m_colorFrameSinceOpen && now - m_colorFrameTime <= kStaleMs;
 }
 
@@ -65,6 +74,16 @@ void CMeziroDlg::FollowUnmeasuredPeople(std::uint32_t now) {
 
 void CMeziroDlg::ComposeStatus(std::uint32_t now) {
   m_statusText.clear();
+  const runtime::ReplayState replay = m_runtime.GetReplayState();
+  if (replay.ended) {
+    if (replay.failure.empty()) {
+      m_statusText = display::kStatusReplayEnded;
+    } else {
+      m_statusText = display::kStatusReplayFailed;
+      m_statusText.append(replay.failure);
+    }
+    return;
+  }
   if (SensorLost(now)) {
     m_statusText = display::kStatusSensorLost;
     return;

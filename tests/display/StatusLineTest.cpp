@@ -182,6 +182,31 @@ TEST_F(StatusLineTest, AStalePictureIsDimmedWithoutHeights) {
   EXPECT_EQ(m_sink.count, 2) << "heights come back with the frames";
 }
 
+// A replay's gaps are the recording's own: its picture is neither veiled nor stripped of
+// heights between frames. Once it has ended (or met a bad file) the last picture stays, without
+// heights and without a veil, and the line says so.
+TEST_F(StatusLineTest, AReplayIsNeverALostSensorAndItsEndIsSaid) {
+  m_runtime.replay.replay = true;
+  Person(0, 0.3f, 2.0f, 0);
+  GiveDepthUnderTheFace(2000);
+  const Frame gap = RenderAfter(2100, false);
+  EXPECT_EQ(m_sink.count, 2);
+  EXPECT_FALSE(BandDrawn(gap));
+  EXPECT_TRUE(displaytest::Near(gap.At(20, 400), kCamera, 1));
+
+  m_runtime.replay.ended = true;
+  const Frame ended = Render();
+  EXPECT_EQ(m_sink.count, 2) << "a height was drawn after the replay's end";
+  EXPECT_EQ(m_dialog.m_statusText, display::kStatusReplayEnded);
+  EXPECT_TRUE(BandDrawn(ended));
+  EXPECT_TRUE(displaytest::Near(ended.At(20, 400), kCamera, 1));
+
+  m_runtime.replay.failure = "/rec/r-1.2-0.ppm: the file ends early";
+  Render();
+  EXPECT_EQ(m_dialog.m_statusText,
+            std::string(display::kStatusReplayFailed) + "/rec/r-1.2-0.ppm: the file ends early");
+}
+
 // Every character of every message has a glyph, so no message shows a "?" (the glyph table
 // is made from the message file: a message changed without making it again fails here).
 TEST(StatusGlyphTest, EveryMessageCharacterHasAGlyph) {

@@ -54,6 +54,14 @@ TEST(CommandLineTest, AWindowRunTakesTheHeightAndFullScreen) {
   EXPECT_FALSE(ParseCommandLine({"--demo"}).options->fullScreen);
 }
 
+TEST(CommandLineTest, NoStatusHidesTheStatusLineInAWindowAndASnapshot) {
+  EXPECT_TRUE(ParseCommandLine({"--demo"}).options->showStatus);
+  EXPECT_FALSE(ParseCommandLine({"--demo", "--no-status"}).options->showStatus);
+  const auto snapshot = ParseCommandLine({"--no-status", "--demo", "--snapshot", "a.png"});
+  ASSERT_TRUE(snapshot.options) << snapshot.error;
+  EXPECT_FALSE(snapshot.options->showStatus);
+}
+
 // Every option that takes a value, written "--name=value", parses as "--name value" does; the
 // value is everything after the first "=".
 TEST(CommandLineTest, ValuesAfterAnEqualsSignParseAsSeparateArguments) {
@@ -120,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--snapshot", "a.png", "--fullscreen"}, "--fullscreen"},
                       BadCase{{"--demo=yes"}, "--demo takes no value"},
                       BadCase{{"--fullscreen=1"}, "--fullscreen takes no value"},
+                      BadCase{{"--no-status=1"}, "--no-status takes no value"},
                       BadCase{{"--height="}, "--height"}, BadCase{{"--scene="}, "--scene"},
                       BadCase{{"--bogus=1"}, "unknown option: --bogus"},
                       BadCase{{"--snapshot", "a.png", "--height", "abc"}, "--height"},
