@@ -93,8 +93,8 @@ HRESULT FreenectRuntime::NuiCreateSensorByIndex(int index, INuiSensor** sensor) 
   if (index != 0 || m_count() < 1) {
     return E_FAIL;
   }
-  auto device =
-      std::make_shared<FreenectDevice>(m_makeSource(), m_levelling, m_colourFramesTaken, m_replay);
+  auto device = std::make_shared<FreenectDevice>(m_makeSource(), m_levelling, m_colourFramesTaken,
+                                                 m_replay, m_timing);
   {
     std::lock_guard lock(m_slot->mutex);
     m_slot->device = device;

@@ -56,6 +56,8 @@ class FreenectRuntime : public runtime::NuiRuntime {
   // With levelling off, frames are taken as from a level sensor whatever the accelerometer
   // says. For sensors created afterwards.
   void SetLevelling(bool on) { m_levelling = on; }
+  // Depth frames of sensors created afterwards are timed by `timing` (which outlives them).
+  void SetFrameTiming(runtime::FrameTiming* timing) { m_timing = timing; }
 
   // Milliseconds since the start, for sources paced by hand: the current device delivers
   // what is due by then (counted from its initialisation).
@@ -81,6 +83,7 @@ class FreenectRuntime : public runtime::NuiRuntime {
   SensorCounter m_count;
   SourceMaker m_makeSource;
   bool m_levelling = true;
+  runtime::FrameTiming* m_timing = nullptr;
   bool m_replay = false;
   std::shared_ptr<std::atomic<std::uint64_t>> m_colourFramesTaken;
 

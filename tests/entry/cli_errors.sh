@@ -15,6 +15,7 @@ cp -r "$(dirname "$exe")/image" "$work/image" 2>/dev/null || true
 printf '{ "people": [ { "height_cm": 170, ' >"$work/broken.json"
 printf '{ "sensor_height_cm": -3, "people": [] }' >"$work/range.json"
 printf '{ "noise": true, "noise": false }' >"$work/twice.json"
+printf '{ "\\u001b]0;owned\\u0007\\u001b[2J": 1 }' >"$work/escape.json"
 mkdir "$work/folder.json"
 # A face photo whose PNG header claims 40000 x 40000 pixels.
 printf '\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x9c\x40\x00\x00\x9c\x40\x08\x02\x00\x00\x00\xde\x6e\x99\x52' \
@@ -66,10 +67,18 @@ expect 2 'duplicate key "noise"' --scene "$work/twice.json" --snapshot out.png
 expect 2 "face photo $work/huge.png: the picture is larger than 4096 x 4096" \
   --scene "$work/photo.json" --snapshot out.png
 expect 2 "same file" --demo --snapshot out.png --measurements ./out.png
+# Text from a file is printed with its control characters escaped.
+expect 2 'unknown key "\\x1B\]0;owned\\x07\\x1B\[2J"' --scene "$work/escape.json" --snapshot out.png
+grep -q $'\x1b' "$work/err.txt" && fail "a raw escape byte from a scene file was printed"
 
 # Without a display the window cannot open; the snapshot mode is pointed to.
 run_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 expect 2 "no display.*--snapshot FILE.png" --demo --measurements m.csv
+# A display that names no server: one line naming it and the snapshot mode, status 2 (Qt
+# would abort).
+run_env=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:77)
+expect 2 "no display could be opened (DISPLAY=:77); --snapshot FILE.png" --demo --measurements m.csv
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "DISPLAY=:77 said more than one line"
 run_env=(env)
 
 # Started in a folder that has been removed, relative file names cannot be resolved.

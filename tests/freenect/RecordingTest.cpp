@@ -60,6 +60,10 @@ TEST(RecordingFormatTest, MalformedRecordingsAreRefusedWithAMessage) {
        "is missing"},
       {"strange name", [](auto& dir, auto&) { WriteFile(dir / "INDEX.txt", "picture.png\n"); },
        "line 1: not a recording file name"},
+      {"escape bytes in a line",
+       [](auto& dir, auto&) { WriteFile(dir / "INDEX.txt", "\n\x1b]0;x\x07\x1b[2J\n"); },
+       "line 2: not a recording file name (d-, r- or a-<seconds>-<timestamp> with .pgm, .ppm or "
+       ".dump): '\\x1B]0;x\\x07\\x1B[2J'"},
       {"truncated depth",
        [](auto& dir, auto& names) { std::filesystem::resize_file(dir / names[0], 600000); },
        "truncated or wrong size"},
@@ -83,6 +87,14 @@ TEST(RecordingFormatTest, MalformedRecordingsAreRefusedWithAMessage) {
        "does not start with the header"},
       {"short tilt", [](auto& dir, auto& names) { WriteFile(dir / names[2], "abc"); },
        "has 3 bytes, not 12"},
+      {"index over 16 MB",
+       [](auto& dir, auto&) { std::filesystem::resize_file(dir / "INDEX.txt", (16u << 20) + 1); },
+       "larger than 16 MB"},
+      {"index of more than a million lines",
+       [](auto& dir, auto& names) {
+         WriteFile(dir / "INDEX.txt", names[0] + std::string(1000001, '\n'));
+       },
+       "more than 1000000 lines"},
       {"file is a folder",
        [](auto& dir, auto& names) {
          std::filesystem::remove(dir / names[0]);
@@ -97,6 +109,14 @@ TEST(RecordingFormatTest, MalformedRecordingsAreRefusedWithAMessage) {
     std::string error;
     EXPECT_FALSE(CheckRecording(temp.path(), error)) << c.name;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+  }
+  {
+    // A million lines, blank ones included, are still read.
+    testsupport::TempDir temp;
+    const std::vector<std::string> names = WriteRecording(temp.path(), 1);
+    WriteFile(temp.path() / "INDEX.txt", names[0] + std::string(1000000, '\n'));
+    std::string error;
+    EXPECT_TRUE(CheckRecording(temp.path(), error)) << error;
   }
   testsupport::TempDir temp;
   std::string error;
