@@ -45,16 +45,24 @@ class StatusLineTest : public displaytest::DisplayTest {
     skeleton.skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD] = {0.0f, y, z, 1.0f};
     if (u < 0) return;
     m_points[u].assign(87, runtime::FT_VECTOR2D{});
-    m_points[u][15] = {320.0f, 240.0f};
+    m_points[u][15] = {320.0f + 100.0f * static_cast<float>(slot), 240.0f};
     TrackedUser& user = m_dialog.m_users[u];
     user.skeletonSlot = slot + 1;
     user.faceTracked = faceTracked;
     user.shapePoints = faceTracked ? m_points[u].data() : nullptr;
     user.shapePointCount = faceTracked ? 87 : 0;
   }
+  // A depth reading of depthMm, carrying the person's own player index, under the face point
+  // of every user record.
   void GiveDepthUnderTheFace(std::uint32_t depthMm) {
-    m_dialog.m_pDepthPoints[240 * 640 + 320] = {320, 240, static_cast<std::int32_t>(depthMm), 0};
-    m_dialog.m_depthPixels[240 * 640 + 320] = static_cast<std::uint16_t>(depthMm << 3 | 1);
+    for (const TrackedUser& user : m_dialog.m_users) {
+      if (user.skeletonSlot == -1) continue;
+      const std::int32_t x = 320 + 100 * (user.skeletonSlot - 1);
+      const std::size_t at = 240 * 640 + static_cast<std::size_t>(x);
+      m_dialog.m_pDepthPoints[at] = {x, 240, static_cast<std::int32_t>(depthMm), 0};
+      m_dialog.m_depthPixels[at] =
+          static_cast<std::uint16_t>(depthMm << 3 | static_cast<std::uint32_t>(user.skeletonSlot));
+    }
   }
   // New frames arrive now.
   void FramesArrive() {
