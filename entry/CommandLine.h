@@ -38,6 +38,8 @@ struct Options {
   std::string heightText;
   // A window run starts full screen (F11 toggles it either way).
   bool fullScreen = false;
+  // Measure the installation height, pitch and roll from the frames, print them and end.
+  bool calibrate = false;
 
   // Whether the operator's status line is drawn (--no-status hides it).
   bool showStatus = true;
