@@ -61,6 +61,7 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, ConvertedDepth& out)
     m_rawMm[i] = m_table.Millimetres(raw.disparity[i]);
   }
   m_nominal.Project(m_rawMm.data(), m_nominalMm.data());
+  m_depthFilter.Filter(m_nominalMm);
 
   bodytrack::DepthFrame frame;
   frame.depthMm = m_nominalMm.data();

@@ -4,9 +4,9 @@
 //
 // Depth: disparity -> millimetres (DisparityTable) -> back-projected with the depth camera's
 // intrinsics and turned level with the averaged accelerometer (Levelling) -> projected into
-// the nominal camera (NominalProjection) -> people found there (bodytrack) -> packed. The
-// point map (ColourPointMap) comes from the same raw depths. Until the accelerometer has
-// given a reading the sensor is taken as level.
+// the nominal camera (NominalProjection) -> still pixels steadied (TemporalDepthFilter) ->
+// people found there (bodytrack) -> packed. The point map (ColourPointMap) comes from the
+// same raw depths. Until the accelerometer has given a reading the sensor is taken as level.
 //
 // Not thread-safe: one converter per stream of frames, fed in time order.
 #pragma once
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/NuiTypes.h"
+#include "runtime/TemporalDepthFilter.h"
 #include "runtime/bodytrack/BodyTracker.h"
 #include "runtime/freenect/ColourPointMap.h"
 #include "runtime/freenect/DisparityTable.h"
@@ -64,6 +65,7 @@ class FrameConverter {
   GravityAverage m_gravity;
   bodytrack::BodyTracker m_bodies;
   bodytrack::BodyFrame m_bodyFrame;
+  runtime::TemporalDepthFilter m_depthFilter;
   bool m_levelling = true;
   Rotation m_rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
   bool m_geometryReady = false;
