@@ -31,6 +31,15 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 const Case kCases[] = {
     {"flicker/still_130_at_3m", ScenePath::kSimulator, Checks::kAll},
     {"flicker/still_130_at_3m", ScenePath::kReplay, Checks::kAll},
+    // Both real trackers together once missed this person for good: the detector missed the
+    // face at the one resampling the depth-found hint gave, on every frame of a still scene.
+    {"side/adult_170_0m8_aside_at_3m", ScenePath::kSimulator, Checks::kAll},
+    {"side/adult_170_0m8_aside_at_3m", ScenePath::kReplay, Checks::kAll},
+    // A shorter passer-by's head behind the standing person's face: no number from the other
+    // head's depth, no second label on the face.
+    {"overlap/shorter_passer_behind", ScenePath::kSimulator, Checks::kAll},
+    // A still person after a slow passer-by has gone, an adult whose lower body a child in front
+    // hides, a child whose legs are out of the picture, someone in view from the first frame.
     {"passerby/slow_passer_at_3m", ScenePath::kSimulator, Checks::kCoverage},
     {"passerby/slow_passer_at_3m", ScenePath::kReplay, Checks::kCoverage},
     {"behind/adult_right_behind_small_child", ScenePath::kSimulator, Checks::kCoverage},
