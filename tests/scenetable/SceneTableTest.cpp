@@ -40,9 +40,9 @@ const Case kCases[] = {
     {"overlap/shorter_passer_behind", ScenePath::kSimulator, Checks::kAll},
     // A still person after a slow passer-by has gone, an adult whose lower body a child in front
     // hides, a child whose legs are out of the picture, someone in view from the first frame.
-    {"passerby/slow_passer_at_3m", ScenePath::kSimulator, Checks::kCoverage},
-    {"passerby/slow_passer_at_3m", ScenePath::kReplay, Checks::kCoverage},
-    {"behind/adult_right_behind_small_child", ScenePath::kSimulator, Checks::kCoverage},
+    {"passerby/slow_passer_at_3m", ScenePath::kSimulator, Checks::kAll},
+    {"passerby/slow_passer_at_3m", ScenePath::kReplay, Checks::kAll},
+    {"behind/adult_right_behind_small_child", ScenePath::kSimulator, Checks::kAll},
     {"behind/adult_right_behind_small_child", ScenePath::kReplay, Checks::kCoverage},
     {"cut/child_90_sensor_120", ScenePath::kSimulator, Checks::kAll},
     {"start/in_the_middle_from_the_start", ScenePath::kReplay, Checks::kCoverage},
