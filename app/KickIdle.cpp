@@ -21,6 +21,7 @@ std::intptr_t CMeziroDlg::OnKickIdle(std::uintptr_t, std::intptr_t) {
   const std::uint32_t elapsed = now - m_lastRenderTime;
 
   const bool acquireFailed = AcquireFrames() < 0;
+  m_replayState = ReplayStatus();
 
   if (elapsed > 33) {
     RenderFrame();
@@ -47,7 +48,7 @@ std::intptr_t CMeziroDlg::OnKickIdle(std::uintptr_t, std::intptr_t) {
 // a replay: its gaps are the recording's own, its end is final, and opening it again would
 // start it over.
 bool CMeziroDlg::SensorRestartDue() {
-  if (ReplayStatus().replay) {
+  if (m_replayState.replay) {
     return false;
   }
   const std::uint32_t now = m_clock.TimeGetTime();

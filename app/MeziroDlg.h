@@ -133,6 +133,9 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   // Installation height the running program measured from the floor it sees, in centimetres;
   // NaN while unknown (no floor fitted yet, or no floor measurement in this run).
   float m_floorHeightCm = std::numeric_limits<float>::quiet_NaN();
+  // How far the replay of the held sensor had come at the last idle pass's acquisition; no
+  // replay for a live sensor or the simulator.
+  runtime::ReplayState m_replayState;
 
   // The operator's status line: whether it is shown (--no-status hides it), its text this
   // frame, the glyph picture's texture in the rendering context (0 until the first line is

@@ -39,14 +39,14 @@ void AppendCentimetres(std::string& text, float value) {
 // A replay's gaps between frames are the recording's own, and its end is final: it is never
 // a lost sensor, and its pictures are current until it ends.
 bool CMeziroDlg::SensorLost(std::uint32_t now) const {
-  if (m_runtime.GetReplayState().replay) {
+  if (m_replayState.replay) {
     return false;
   }
   return m_lastFrameTime && now - *m_lastFrameTime > kStaleMs;
 }
 
 bool CMeziroDlg::PictureCurrent(std::uint32_t now) const {
-  const runtime::ReplayState replay = m_runtime.GetReplayState();
+  const runtime::ReplayState& replay = m_replayState;
   if (replay.replay) {
     return m_colorFrameSinceOpen && !replay.ended;
   }
@@ -74,7 +74,7 @@ void CMeziroDlg::FollowUnmeasuredPeople(std::uint32_t now) {
 
 void CMeziroDlg::ComposeStatus(std::uint32_t now) {
   m_statusText.clear();
-  const runtime::ReplayState replay = m_runtime.GetReplayState();
+  const runtime::ReplayState& replay = m_replayState;
   if (replay.ended) {
     if (replay.failure.empty()) {
       m_statusText = display::kStatusReplayEnded;

@@ -48,13 +48,6 @@ struct Frame {
 bool Near(Rgba a, Rgba b, int tolerance);
 std::string Describe(Rgba c);
 
-// No sensor attached; asked about a replay, the state the test sets (no replay unless told).
-class DisplayRuntime : public runtime::NoSensorRuntime {
- public:
-  runtime::ReplayState GetReplayState() const override { return replay; }
-  runtime::ReplayState replay;
-};
-
 class DisplayTest : public ::testing::Test {
  protected:
   DisplayTest();
@@ -74,7 +67,7 @@ class DisplayTest : public ::testing::Test {
   platform::headless::HeadlessShell m_shell;
   platform::headless::EglCanvas m_canvas;
   testsupport::ManualClock m_clock;
-  DisplayRuntime m_runtime;
+  runtime::NoSensorRuntime m_runtime;
   CMeziroDlg m_dialog;
 };
 

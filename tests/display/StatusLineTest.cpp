@@ -194,7 +194,7 @@ TEST_F(StatusLineTest, AStalePictureIsDimmedWithoutHeights) {
 // heights between frames. Once it has ended (or met a bad file) the last picture stays, without
 // heights and without a veil, and the line says so.
 TEST_F(StatusLineTest, AReplayIsNeverALostSensorAndItsEndIsSaid) {
-  m_runtime.replay.replay = true;
+  m_dialog.m_replayState.replay = true;
   Person(0, 0.3f, 2.0f, 0);
   GiveDepthUnderTheFace(2000);
   const Frame gap = RenderAfter(2100, false);
@@ -202,14 +202,14 @@ TEST_F(StatusLineTest, AReplayIsNeverALostSensorAndItsEndIsSaid) {
   EXPECT_FALSE(BandDrawn(gap));
   EXPECT_TRUE(displaytest::Near(gap.At(20, 400), kCamera, 1));
 
-  m_runtime.replay.ended = true;
+  m_dialog.m_replayState.ended = true;
   const Frame ended = Render();
   EXPECT_EQ(m_sink.count, 2) << "a height was drawn after the replay's end";
   EXPECT_EQ(m_dialog.m_statusText, display::kStatusReplayEnded);
   EXPECT_TRUE(BandDrawn(ended));
   EXPECT_TRUE(displaytest::Near(ended.At(20, 400), kCamera, 1));
 
-  m_runtime.replay.failure = "/rec/r-1.2-0.ppm: the file ends early";
+  m_dialog.m_replayState.failure = "/rec/r-1.2-0.ppm: the file ends early";
   Render();
   EXPECT_EQ(m_dialog.m_statusText,
             std::string(display::kStatusReplayFailed) + "/rec/r-1.2-0.ppm: the file ends early");
