@@ -43,8 +43,13 @@ std::intptr_t CMeziroDlg::OnKickIdle(std::uintptr_t, std::intptr_t) {
 }
 
 // Due when the connection is closed, broken by a failed fetch or an incomplete open, or has had
-// no colour or no depth frame for 2 s, and the last open began at least a second ago.
+// no colour or no depth frame for 2 s, and the last open began at least a second ago. Never for
+// a replay: its gaps are the recording's own, its end is final, and opening it again would
+// start it over.
 bool CMeziroDlg::SensorRestartDue() {
+  if (m_runtime.GetReplayState().replay) {
+    return false;
+  }
   const std::uint32_t now = m_clock.TimeGetTime();
   if (m_sensorOpenTime && now - *m_sensorOpenTime < kReopenIntervalMs) {
     return false;

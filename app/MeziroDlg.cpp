@@ -1,9 +1,12 @@
 #include "app/MeziroDlg.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/HeightDlg.h"
 #include "app/Resources.h"
+#include "platform/FilePlaces.h"
 #include "platform/SystemClock.h"
 
 CMeziroDlg::CMeziroDlg(platform::Shell& shell, platform::Canvas& canvas, platform::Clock& clock,
@@ -55,18 +58,25 @@ bool CMeziroDlg::OnInitDialog() {
 }
 
 void CMeziroDlg::LoadSprites() {
-  // Digits first by digit, then by set: num00, num10, num01, num11, ... num09, num19.
-  for (int digit = 0; digit < 10; ++digit) {
-    for (int set = 0; set < 2; ++set) {
-      const std::string path =
-          GetModuleDirectory() + "image/num" + std::to_string(set) + std::to_string(digit) + ".png";
-      m_digitSprites[10 * set + digit].CreateFromFile(path, m_shell);
+  const std::string folder = platform::FindFilePlaces(GetModuleDirectory()).imageDirectory;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    // One message naming the folder instead of two for each of the 22 pictures.
+    m_shell.MessageBox(std::string(resources::kMsgImageFolderMissing) + folder);
+  } else {
+    // Digits first by digit, then by set: num00, num10, num01, num11, ... num09, num19.
+    for (int digit = 0; digit < 10; ++digit) {
+      for (int set = 0; set < 2; ++set) {
+        const std::string path =
+            folder + "num" + std::to_string(set) + std::to_string(digit) + ".png";
+        m_digitSprites[10 * set + digit].CreateFromFile(path, m_shell);
+      }
     }
-  }
-  // cm1.png is the first user's unit image, cm2.png the second's.
-  for (int unit = 1; unit <= 2; ++unit) {
-    const std::string path = GetModuleDirectory() + "image/cm" + std::to_string(unit) + ".png";
-    m_unitSprites[unit - 1].CreateFromFile(path, m_shell);
+    // cm1.png is the first user's unit image, cm2.png the second's.
+    for (int unit = 1; unit <= 2; ++unit) {
+      const std::string path = folder + "cm" + std::to_string(unit) + ".png";
+      m_unitSprites[unit - 1].CreateFromFile(path, m_shell);
+    }
   }
   m_bannerSprite.CreateFromResource(m_shell);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -113,6 +114,9 @@ class CMeziroDlg : public platform::MainDialogHandlers {
 
   // Installation height in centimetres; 0 until the settings are loaded.
   float m_sensorHeightCm = 0.0f;
+  // Installation height the running program measured from the floor it sees, in centimetres;
+  // NaN while unknown (no floor fitted yet, or no floor measurement in this run).
+  float m_floorHeightCm = std::numeric_limits<float>::quiet_NaN();
 
   // Where drawn heights are reported; null when nobody listens.
   MeasurementSink* m_pMeasurementSink = nullptr;

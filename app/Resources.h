@@ -29,5 +29,7 @@ inline constexpr std::string_view kMsgSensorInitFailed = "キネクトの初期�
 inline constexpr std::string_view kMsgOpenGLInitFailed = "OpenGLの初期化に失敗しました。";
 inline constexpr std::string_view kMsgExit = "アプリケーションを終了します。";
 inline constexpr std::string_view kMsgEnterNumber = "数字を入力してください。";
+// Followed by the folder that was searched for the images.
+inline constexpr std::string_view kMsgImageFolderMissing = "画像フォルダが見つかりません: ";
 
 }  // namespace resources

@@ -84,6 +84,9 @@ HRESULT CMeziroDlg::RenderFrame() {
   }
 
   m_pDC->SwapBuffers();
+  if (m_pMeasurementSink != nullptr) {
+    m_pMeasurementSink->OnPicturePresented();
+  }
   m_pDC->DoneCurrent();
   m_clock.Sleep(1);
   return result;

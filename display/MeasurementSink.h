@@ -17,4 +17,6 @@ class MeasurementSink {
  public:
   virtual ~MeasurementSink() = default;
   virtual void OnMeasurement(const Measurement& measurement) = 0;
+  // A picture, with the heights reported since the last one, was presented.
+  virtual void OnPicturePresented() {}
 };

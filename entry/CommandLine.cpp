@@ -1,11 +1,14 @@
 #include "entry/CommandLine.h"
 
 #include <charconv>
+#include <optional>
 
 #include "app/HeightText.h"
 
 namespace entry {
 namespace {
+
+constexpr auto npos = std::string::npos;
 
 bool ParseInt(const std::string& text, int minimum, int maximum, int& value) {
   int parsed = 0;
@@ -38,8 +41,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   bool sizeGiven = false;
   bool framesGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& option = arguments[i];
+    // "--name=value" is "--name" followed by "value".
+    std::string option = arguments[i];
+    std::optional<std::string> attached;
+    if (const auto equals = option.find('='); option.starts_with("--") && equals != npos) {
+      attached = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    bool valueTaken = false;
     const auto value = [&](std::string& out) {
+      valueTaken = true;
+      if (attached) {
+        out = *attached;
+        return true;
+      }
       if (i + 1 >= arguments.size()) {
         return false;
       }
@@ -74,6 +89,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       options.source = Options::Source::kReplay;
     } else if (option == "--loop") {
       options.loop = true;
+    } else if (option == "--fullscreen") {
+      options.fullScreen = true;
     } else if (option == "--record") {
       if (!value(options.recordFolder) || options.recordFolder.empty()) {
         return Error("--record needs a folder");
@@ -114,12 +131,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else {
       return Error("unknown option: " + option);
     }
+    if (attached && !valueTaken) {
+      return Error(option + " takes no value");
+    }
   }
   if (options.loop && options.source != Options::Source::kReplay) {
     return Error("--loop applies to --replay only");
   }
-  if (options.snapshotPath.empty() && (sizeGiven || framesGiven || !options.heightText.empty())) {
-    return Error("--frames, --size and --height apply to --snapshot only");
+  if (options.snapshotPath.empty() && (sizeGiven || framesGiven)) {
+    return Error("--frames and --size apply to --snapshot only");
+  }
+  if (!options.snapshotPath.empty() && options.fullScreen) {
+    return Error("--fullscreen applies to a window only, not to --snapshot");
   }
   return {options, {}};
 }
@@ -150,13 +173,20 @@ std::string UsageText() {
          "                       written)\n"
          "  --frames N           pictures to draw before the snapshot (default 150, 5 s)\n"
          "  --size WxH           canvas size in pixels (default 1280x720)\n"
-         "  --height CM          answer the height dialog with CM, for this run only\n"
-         "                       (default: the proposal from setup.ini)\n"
+         "\n"
+         "Window:\n"
+         "  --fullscreen         start full screen; F11 switches between full screen and a\n"
+         "                       window\n"
+         "  --height CM          answer the height dialog with CM without showing it; a\n"
+         "                       window run saves it in setup.ini at exit as if typed, a\n"
+         "                       snapshot uses it for that run only (default: the dialog,\n"
+         "                       or in a snapshot the proposal from setup.ini)\n"
          "\n"
          "  --measurements FILE.csv  log every drawn height: time ms, user index, skeleton\n"
          "                       slot, face point x, y, depth mm, height cm\n"
          "  --help               this text\n"
          "  --version            the program's version\n"
+         "Every option that takes a value also takes it after \"=\": --frames=10.\n"
          "\n"
          "Exit status: 0 normal end (also after a cancelled height dialog), 1 the sensor or\n"
          "OpenGL could not be opened (snapshot: no picture drawn), 2 bad command line, scene\n"

@@ -33,8 +33,11 @@ struct Options {
   int frames = 150;
   int width = 1280;
   int height = 720;
-  // The text typed into the height dialog in a headless run; empty: confirm the proposal.
+  // The text typed into the height dialog; empty: a headless run confirms the proposal, a
+  // window shows the dialog.
   std::string heightText;
+  // A window run starts full screen (F11 toggles it either way).
+  bool fullScreen = false;
 
   // CSV file receiving one row per drawn height readout; empty: none.
   std::string measurementsPath;
@@ -48,7 +51,8 @@ struct ParseResult {
   std::string error;  // set when options is empty
 };
 
-// Parses the arguments after the program name.
+// Parses the arguments after the program name. An option that takes a value accepts it as
+// the next argument or after "=" ("--frames=10").
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help.

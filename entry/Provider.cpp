@@ -40,4 +40,10 @@ void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds) 
   }
 }
 
+void TimeProvider(runtime::NuiRuntime& provider, runtime::FrameTiming& timing) {
+  if (auto* real = dynamic_cast<freenect::FreenectRuntime*>(&provider)) {
+    real->SetFrameTiming(&timing);
+  }
+}
+
 }  // namespace entry

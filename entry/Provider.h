@@ -8,6 +8,7 @@
 
 #include "entry/CommandLine.h"
 #include "platform/Clock.h"
+#include "runtime/FrameTiming.h"
 #include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
 
@@ -28,5 +29,9 @@ std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
 // Manual timing: brings a simulated or replayed provider to `milliseconds` since the start.
 // The attached sensor has its own time and ignores it.
 void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds);
+
+// Has a replayed or attached sensor's provider time its depth frames with `timing`; the
+// simulated one is not timed.
+void TimeProvider(runtime::NuiRuntime& provider, runtime::FrameTiming& timing);
 
 }  // namespace entry

@@ -10,6 +10,7 @@
 #include "runtime/BackgroundRemoval.h"
 #include "runtime/FaceTrack.h"
 #include "runtime/NuiSensor.h"
+#include "runtime/ReplayState.h"
 
 namespace runtime {
 
@@ -27,6 +28,9 @@ class NuiRuntime {
   virtual IFTFaceTracker* FTCreateFaceTracker() = 0;
   // An empty image without storage, or null.
   virtual IFTImage* FTCreateImage() = 0;
+  // Whether the frames come from a recording and whether its replay has ended; a live
+  // sensor's runtime is no replay.
+  virtual ReplayState GetReplayState() const { return {}; }
 };
 
 }  // namespace runtime

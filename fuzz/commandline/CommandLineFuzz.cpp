@@ -57,9 +57,12 @@ std::vector<std::string> ToArguments(const Options& o) {
     arguments.insert(arguments.end(),
                      {"--snapshot", o.snapshotPath, "--frames", std::to_string(o.frames), "--size",
                       std::to_string(o.width) + "x" + std::to_string(o.height)});
-    if (!o.heightText.empty()) {
-      arguments.insert(arguments.end(), {"--height", o.heightText});
-    }
+  }
+  if (!o.heightText.empty()) {
+    arguments.insert(arguments.end(), {"--height", o.heightText});
+  }
+  if (o.fullScreen) {
+    arguments.push_back("--fullscreen");
   }
   if (!o.measurementsPath.empty()) {
     arguments.insert(arguments.end(), {"--measurements", o.measurementsPath});
@@ -73,7 +76,7 @@ bool Same(const Options& a, const Options& b) {
          a.faceTracker == b.faceTracker && a.snapshotPath == b.snapshotPath &&
          a.frames == b.frames && a.width == b.width && a.height == b.height &&
          a.heightText == b.heightText && a.measurementsPath == b.measurementsPath &&
-         a.showHelp == b.showHelp && a.showVersion == b.showVersion;
+         a.fullScreen == b.fullScreen && a.showHelp == b.showHelp && a.showVersion == b.showVersion;
 }
 
 void CheckOptions(const Options& o) {
@@ -90,8 +93,9 @@ void CheckOptions(const Options& o) {
               heighttext::ScanHeight(o.heightText).kind == heighttext::ScanResult::Kind::kNumber,
           "a height answer is a number");
   Require(!o.snapshotPath.empty() || (o.frames == defaults.frames && o.width == defaults.width &&
-                                      o.height == defaults.height && o.heightText.empty()),
-          "pictures, size and height are set only for a snapshot");
+                                      o.height == defaults.height),
+          "pictures and size are set only for a snapshot");
+  Require(o.snapshotPath.empty() || !o.fullScreen, "only a window is full screen");
 }
 
 }  // namespace

@@ -42,6 +42,14 @@ Shell& DesktopHost::GetShell() {
   return m_impl->shell;
 }
 
+void DesktopHost::StartFullScreen(bool fullScreen) {
+  m_impl->shell.StartFullScreen(fullScreen);
+}
+
+void DesktopHost::AnswerHeightDialog(const std::string& text) {
+  m_impl->shell.AnswerHeightDialog(text);
+}
+
 Canvas& DesktopHost::GetCanvas() {
   return m_impl->canvas;
 }

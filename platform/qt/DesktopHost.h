@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/Canvas.h"
 #include "platform/Shell.h"
@@ -21,6 +22,10 @@ class DesktopHost {
   DesktopHost& operator=(const DesktopHost&) = delete;
 
   Shell& GetShell();
+  // The main window opens full screen.
+  void StartFullScreen(bool fullScreen);
+  // The height dialog is answered with this text without being shown.
+  void AnswerHeightDialog(const std::string& text);
   Canvas& GetCanvas();
 
  private:

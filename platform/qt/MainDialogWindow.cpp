@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/Resources.h"
@@ -58,6 +59,9 @@ int MainDialogWindow::Run() {
   winId();
   m_handlers.OnInitDialog();
   setModal(true);
+  if (m_startFullScreen) {
+    SetFullScreen(true);
+  }
   show();
   DeliverSize();
   m_idleTimer.start();
@@ -99,7 +103,28 @@ void MainDialogWindow::keyPressEvent(QKeyEvent* event) {
     accept();
     return;
   }
+  // F11 switches between full screen and the window as it was.
+  if (event->key() == Qt::Key_F11) {
+    SetFullScreen(!isFullScreen());
+    return;
+  }
   QDialog::keyPressEvent(event);
+}
+
+void MainDialogWindow::SetFullScreen(bool on) {
+  if (on == isFullScreen()) {
+    return;
+  }
+  // Without a window manager (a kiosk session) nobody resizes a window that asks for full
+  // screen, so the window takes the screen's size, and later its own size back, itself.
+  if (on) {
+    m_windowedGeometry = geometry();
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    setGeometry(screen()->geometry());
+  } else {
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    setGeometry(m_windowedGeometry);
+  }
 }
 
 void MainDialogWindow::contextMenuEvent(QContextMenuEvent* event) {

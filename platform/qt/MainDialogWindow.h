@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -33,6 +34,10 @@ class MainDialogWindow final : public QDialog {
   // handler finishes first. A request made during start-up ends the dialog when its loop
   // starts.
   void RequestClose();
+  // Enters or leaves full screen (F11 toggles it).
+  void SetFullScreen(bool on);
+  // Shows the window full screen rather than at its template size when Run shows it.
+  void StartFullScreen(bool fullScreen) { m_startFullScreen = fullScreen; }
 
   void AppendMenuSeparator();
   void AppendMenuItem(std::uint32_t id, const QString& text);
@@ -67,6 +72,8 @@ class MainDialogWindow final : public QDialog {
   bool m_inIdlePass = false;
   bool m_closeRequested = false;
   bool m_destroyed = false;
+  bool m_startFullScreen = false;
+  QRect m_windowedGeometry;
   QPainter* m_activePainter = nullptr;
 };
 

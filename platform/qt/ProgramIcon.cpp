@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "platform/FilePlaces.h"
+
 namespace platform::qt {
 
 namespace {
@@ -35,7 +37,8 @@ QPixmap DrawStandInIcon(int size) {
 
 QIcon LoadProgramIconFrom(const std::string& moduleDirectory) {
   if (!moduleDirectory.empty()) {
-    const QPixmap file(QString::fromStdString(moduleDirectory + "image/icon.png"));
+    const QPixmap file(QString::fromStdString(
+        platform::FindFilePlaces(moduleDirectory).imageDirectory + "icon.png"));
     if (!file.isNull()) {
       return QIcon(file);
     }

@@ -11,8 +11,8 @@ namespace platform::qt {
 // minimised window's drawing and the large-icon size the shell reports.
 inline constexpr int kIconSize = 32;
 
-// Loads image/icon.png from the given directory (the executable's); when it is missing or
-// unreadable, draws a plain stand-in so that every window still has an icon.
+// Loads icon.png from the image folder of an executable in the given directory; when it is missing
+// or unreadable, draws a plain stand-in so that every window still has an icon.
 QIcon LoadProgramIconFrom(const std::string& moduleDirectory);
 
 }  // namespace platform::qt

@@ -19,6 +19,7 @@ namespace platform::qt {
 
 int QtShell::RunMainDialog(MainDialogHandlers& dialog) {
   MainDialogWindow window(dialog, m_canvas);
+  window.StartFullScreen(m_startFullScreen);
   m_mainDialog = &window;
   if (m_stopping) {
     window.RequestClose();
@@ -53,6 +54,12 @@ void QtShell::MessageBox(std::string_view text) {
 int QtShell::RunHeightDialog(HeightDialogHandlers& dialog) {
   if (m_stopping) {
     return IDCANCEL;
+  }
+  if (m_heightAnswer) {
+    const std::string text = std::exchange(m_heightAnswer, std::nullopt).value();
+    if (dialog.OnOK(text)) {
+      return IDOK;
+    }
   }
   HeightDialogWindow window(dialog, m_mainDialog);
   return window.exec();

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QIcon>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/Shell.h"
 
@@ -38,6 +41,12 @@ class QtShell final : public Shell {
   // on no dialog is shown: message boxes go to standard error.
   void Stop();
 
+  // The main dialog opens full screen.
+  void StartFullScreen(bool fullScreen) { m_startFullScreen = fullScreen; }
+  // The next height dialog is answered with this text, as if typed and confirmed, without
+  // being shown; should the text be refused, the dialog is shown after all.
+  void AnswerHeightDialog(std::string text) { m_heightAnswer = std::move(text); }
+
   // The handle LoadProgramIcon gives out (the icon's resource number).
   static constexpr IconHandle kProgramIcon = 128;
 
@@ -48,6 +57,8 @@ class QtShell final : public Shell {
   QIcon m_programIcon;
   MainDialogWindow* m_mainDialog = nullptr;
   bool m_stopping = false;
+  bool m_startFullScreen = false;
+  std::optional<std::string> m_heightAnswer;
 };
 
 }  // namespace platform::qt

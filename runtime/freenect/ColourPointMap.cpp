@@ -66,29 +66,14 @@ std::int32_t ColourPointMap::RegisteredIndex(std::size_t i, std::uint16_t mm) co
              : -1;
 }
 
-void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& nominal,
-                         NUI_DEPTH_IMAGE_POINT* out) const {
+void ColourPointMap::Map(const std::uint16_t* rawMm, std::int32_t* sources) const {
+  m_landing.resize(kRawPixelCount);
   m_nearest.assign(kRawPixelCount, 0);
   m_source.resize(kRawPixelCount);
-  std::uint16_t* nearest = m_nearest.data();
-  std::int32_t* source = m_source.data();
-  // Raw pixel i at mm millimetres lands on colour pixel `colour` (or nowhere, -1).
-  const auto splat = [nearest, source](std::size_t i, std::uint16_t mm, std::int32_t colour) {
-    if (colour < 0) {
-      return;
-    }
-    std::uint16_t& slot = nearest[colour];
-    if (slot != 0 && slot <= mm) {
-      return;
-    }
-    slot = mm;
-    source[colour] = static_cast<std::int32_t>(i);
-  };
+  std::int32_t* landing = m_landing.data();
   if (m_useRegistration) {
     for (std::size_t i = 0; i < kRawPixelCount; ++i) {
-      if (rawMm[i] != 0) {
-        splat(i, rawMm[i], RegisteredIndex(i, rawMm[i]));
-      }
+      landing[i] = rawMm[i] != 0 ? RegisteredIndex(i, rawMm[i]) : kNoSource;
     }
   } else {
     const auto fx = static_cast<float>(m_colourCamera.fx);
@@ -100,62 +85,83 @@ void ColourPointMap::Map(const std::uint16_t* rawMm, const NominalProjection& no
     for (int v = 0; v < kRawHeight; ++v) {
       const std::array<float, 3> row = m_rowRay[static_cast<std::size_t>(v)];
       const std::size_t first = static_cast<std::size_t>(v) * kRawWidth;
+      const std::uint16_t* rowMm = rawMm + first;
+      std::int32_t* rowLanding = landing + first;
+      // Without branches, so that the compiler can work on several pixels at once.
       for (int u = 0; u < kRawWidth; ++u) {
-        const std::uint16_t mm = rawMm[first + u];
-        if (mm == 0) {
-          continue;
-        }
+        const std::uint16_t mm = rowMm[u];
         // P_colour = z (R ray) - R T, R ray following from the row's first pixel.
         const float z = static_cast<float>(mm) * 0.001f;
         const auto column = static_cast<float>(u);
         const float pz = z * (row[2] + column * step[2]) - offset[2];
-        if (pz <= 0.01f) {
-          continue;
-        }
         const float inverse = 1.0f / pz;
         const float pu = cx + fx * (z * (row[0] + column * step[0]) - offset[0]) * inverse;
         const float pv = cy + fy * (z * (row[1] + column * step[1]) - offset[1]) * inverse;
         // Nearest pixel; the range test first, so that the truncation below rounds.
-        if (!(pu >= -0.5f && pu < kRawWidth - 0.5f && pv >= -0.5f && pv < kRawHeight - 0.5f)) {
-          continue;
-        }
-        splat(first + u, mm,
-              static_cast<std::int32_t>(pv + 0.5f) * kRawWidth +
-                  static_cast<std::int32_t>(pu + 0.5f));
+        const bool lands = (mm != 0) & (pz > 0.01f) & (pu >= -0.5f) & (pu < kRawWidth - 0.5f) &
+                           (pv >= -0.5f) & (pv < kRawHeight - 0.5f);
+        const float su = lands ? pu + 0.5f : 0.0f;
+        const float sv = lands ? pv + 0.5f : 0.0f;
+        const std::int32_t index =
+            static_cast<std::int32_t>(sv) * kRawWidth + static_cast<std::int32_t>(su);
+        rowLanding[u] = lands ? index : kNoSource;
       }
     }
   }
-  // The points, in order. A one-pixel hole takes the nearer of two neighbours filled by the
-  // splatting above (holes filled here are not taken as neighbours: m_nearest keeps only the
-  // splatted ones).
+  // Where several raw pixels land on one colour pixel the nearest wins (the first of equals).
+  std::uint16_t* nearest = m_nearest.data();
+  std::int32_t* source = m_source.data();
+  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+    const std::int32_t colour = landing[i];
+    if (colour < 0) {
+      continue;
+    }
+    std::uint16_t& slot = nearest[colour];
+    const std::uint16_t mm = rawMm[i];
+    if (slot == 0 || mm < slot) {
+      slot = mm;
+      source[colour] = static_cast<std::int32_t>(i);
+    }
+  }
+  // A one-pixel hole takes the nearer of two neighbours filled by the splatting above (holes
+  // filled here are not taken as neighbours: m_nearest keeps only the splatted ones).
+  const auto pick = [nearest, source](std::size_t a, std::size_t b) -> std::int32_t {
+    if (nearest[a] == 0 || nearest[b] == 0) {
+      return kNoSource;
+    }
+    return nearest[a] <= nearest[b] ? source[a] : source[b];
+  };
   for (int y = 0; y < kRawHeight; ++y) {
     for (int x = 0; x < kRawWidth; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + x;
-      std::size_t from = i;
-      if (nearest[i] == 0) {
-        const auto pick = [nearest](std::size_t a, std::size_t b) -> std::size_t {
-          if (nearest[a] == 0 || nearest[b] == 0) {
-            return kRawPixelCount;
-          }
-          return nearest[a] <= nearest[b] ? a : b;
-        };
-        from = kRawPixelCount;
-        if (x > 0 && x + 1 < kRawWidth) {
-          from = pick(i - 1, i + 1);
-        }
-        if (from == kRawPixelCount && y > 0 && y + 1 < kRawHeight) {
-          from = pick(i - kRawWidth, i + kRawWidth);
-        }
-        if (from == kRawPixelCount) {
-          out[i] = kNoPoint;
-          continue;
-        }
+      if (nearest[i] != 0) {
+        sources[i] = source[i];
+        continue;
       }
-      const auto raw = static_cast<std::size_t>(source[from]);
-      const float levelled = static_cast<float>(nearest[from]) * nominal.DepthFactor(raw) + 0.5f;
-      out[i] = {nominal.Column(raw), nominal.Row(raw),
-                static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
+      std::int32_t from = kNoSource;
+      if (x > 0 && x + 1 < kRawWidth) {
+        from = pick(i - 1, i + 1);
+      }
+      if (from == kNoSource && y > 0 && y + 1 < kRawHeight) {
+        from = pick(i - kRawWidth, i + kRawWidth);
+      }
+      sources[i] = from;
     }
+  }
+}
+
+void WritePoints(const std::int32_t* sources, const std::uint16_t* rawMm,
+                 const NominalProjection& nominal, NUI_DEPTH_IMAGE_POINT* out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t source = sources[i];
+    if (source < 0) {
+      out[i] = kNoPoint;
+      continue;
+    }
+    const auto raw = static_cast<std::size_t>(source);
+    const float levelled = static_cast<float>(rawMm[raw]) * nominal.DepthFactor(raw) + 0.5f;
+    out[i] = {nominal.Column(raw), nominal.Row(raw),
+              static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
   }
 }
 

@@ -8,6 +8,10 @@
 // several land on one colour pixel the nearest wins; a colour pixel left empty between two
 // filled neighbours takes the nearer of them; colour pixels no depth reading lands on get
 // column and row -1 and depth 0.
+//
+// The map is kept compact: per colour pixel, the raw pixel whose point lands there. The
+// program's 16-byte points are written from that only when it asks for them, straight into
+// its own buffer (WritePoints), exact for the frame they came from.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +31,12 @@ class ColourPointMap {
   // The device's own registration.
   void PrepareRegistration(const DeviceRegistration& registration);
 
-  // rawMm: kRawPixelCount raw depths. out: kRawPixelCount points.
-  void Map(const std::uint16_t* rawMm, const NominalProjection& nominal,
-           runtime::NUI_DEPTH_IMAGE_POINT* out) const;
+  // For colour pixels no depth reading lands on.
+  static constexpr std::int32_t kNoSource = -1;
+
+  // rawMm: kRawPixelCount raw depths. sources receives, for each of the kRawPixelCount colour
+  // pixels, the raw pixel whose point it takes, or kNoSource.
+  void Map(const std::uint16_t* rawMm, std::int32_t* sources) const;
 
  private:
   // With the device's tables: the colour pixel index of raw pixel i at mm millimetres, or -1.
@@ -44,10 +51,17 @@ class ColourPointMap {
   // Registration path.
   DeviceRegistration m_registration;
 
-  // Per colour pixel while mapping: the nearest raw depth landed there (0 none) and the raw
-  // pixel it came from. The points are written once, in order, at the end.
+  // While mapping: per raw pixel the colour pixel it lands on (kNoSource none); per colour
+  // pixel the nearest raw depth landed there (0 none) and the raw pixel it came from.
+  mutable std::vector<std::int32_t> m_landing;
   mutable std::vector<std::uint16_t> m_nearest;
   mutable std::vector<std::int32_t> m_source;
 };
+
+// The points of `count` colour pixels from their sources (ColourPointMap::Map) and the same
+// frame's raw depths: the nominal column and row of the source pixel and its levelled depth.
+void WritePoints(const std::int32_t* sources, const std::uint16_t* rawMm,
+                 const NominalProjection& nominal, runtime::NUI_DEPTH_IMAGE_POINT* out,
+                 std::size_t count);
 
 }  // namespace freenect

@@ -1,33 +1,22 @@
 #include "runtime/freenect/FrameConverter.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "runtime/freenect/ColourConversion.h"
+#include "runtime/freenect/DepthPacking.h"
 
 namespace freenect {
 
 using namespace runtime;
 
-namespace {
-
-// A new levelling rotation is prepared only when the averaged gravity turned by more than
-// this (radians, about 0.01 degrees): preparing costs a few milliseconds.
-constexpr double kRotationEpsilon = 1.7e-4;
-
-double Angle(const Rotation& a, const Rotation& b) {
-  // The largest difference of a column, which for small turns is the angle between them.
-  double largest = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    largest = std::max(largest, std::abs(a[i] - b[i]));
-  }
-  return largest;
+void ConvertedDepth::WritePointMap(NUI_DEPTH_IMAGE_POINT* out, std::size_t count) const {
+  WritePoints(pointSources.data(), rawMm.data(), *projection, out,
+              std::min(count, pointSources.size()));
 }
-
-}  // namespace
 
 FrameConverter::FrameConverter(const DeviceRegistration* registration)
     : m_table(registration != nullptr ? DisparityTable(*registration) : DisparityTable()),
-      m_rawMm(kRawPixelCount),
+      m_splatted(kRawPixelCount),
       m_nominalMm(kRawPixelCount) {
   if (registration != nullptr) {
     m_pointMap.PrepareRegistration(*registration);
@@ -36,31 +25,28 @@ FrameConverter::FrameConverter(const DeviceRegistration* registration)
   }
 }
 
-void FrameConverter::AddTilt(const RawTiltState& state) {
-  if (!m_gravity.Add(state) || !m_levelling) {
-    return;
+const std::shared_ptr<const NominalProjection>& FrameConverter::ProjectionFor(
+    const Rotation& levelling) {
+  if (m_projection && levelling == m_projected) {
+    return m_projection;
   }
-  const std::optional<std::array<double, 3>> down = m_gravity.Down();
-  const Rotation rotation = LevellingRotation(*down);
-  if (Angle(rotation, m_rotation) > kRotationEpsilon) {
-    m_rotation = rotation;
-    m_geometryReady = false;
-  }
+  // A new one: frames still held keep theirs. This allocates only when the sensor turned.
+  auto next = std::make_shared<NominalProjection>();
+  next->Prepare(kTypicalDepthCamera, levelling);
+  m_projection = std::move(next);
+  m_projected = levelling;
+  return m_projection;
 }
 
-void FrameConverter::PrepareGeometry() {
-  m_nominal.Prepare(kTypicalDepthCamera, m_rotation);
-  m_geometryReady = true;
-}
-
-void FrameConverter::ConvertDepth(const RawDepthFrame& raw, ConvertedDepth& out) {
-  if (!m_geometryReady) {
-    PrepareGeometry();
-  }
+void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& levelling,
+                                  ConvertedDepth& out) {
+  const std::shared_ptr<const NominalProjection>& projection = ProjectionFor(levelling);
+  out.rawMm.resize(kRawPixelCount);
+  std::uint16_t* rawMm = out.rawMm.data();
   for (std::size_t i = 0; i < kRawPixelCount; ++i) {
-    m_rawMm[i] = m_table.Millimetres(raw.disparity[i]);
+    rawMm[i] = m_table.Millimetres(raw.disparity[i]);
   }
-  m_nominal.Project(m_rawMm.data(), m_nominalMm.data());
+  projection->Project(rawMm, m_splatted.data(), m_nominalMm.data());
 
   bodytrack::DepthFrame frame;
   frame.depthMm = m_nominalMm.data();
@@ -74,20 +60,14 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, ConvertedDepth& out)
   out.timeStampMs = raw.timeStampMs;
   out.packed.resize(kRawPixelCount);
   out.extended.resize(kRawPixelCount);
-  out.pointMap.resize(kRawPixelCount);
   const bool indexed = m_bodyFrame.playerIndex.size() == kRawPixelCount;
-  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
-    std::uint16_t mm = m_nominalMm[i];
-    if (mm > DisparityTable::kMaxMillimetres) {
-      mm = 0;
-    }
-    const std::uint16_t player = (indexed && mm != 0) ? (m_bodyFrame.playerIndex[i] & 7u) : 0;
-    out.packed[i] = static_cast<std::uint16_t>(mm << NUI_IMAGE_PLAYER_INDEX_SHIFT | player);
-    out.extended[i] = {player, mm};
-  }
+  PackDepth(m_nominalMm.data(), indexed ? m_bodyFrame.playerIndex.data() : nullptr,
+            out.packed.data(), out.extended.data(), kRawPixelCount);
   out.skeletons = m_bodyFrame.skeletons;
   out.skeletons.timeStamp = raw.timeStampMs;
-  m_pointMap.Map(m_rawMm.data(), m_nominal, out.pointMap.data());
+  out.pointSources.resize(kRawPixelCount);
+  m_pointMap.Map(rawMm, out.pointSources.data());
+  out.projection = projection;
 }
 
 void FrameConverter::ConvertColour(const RawColourFrame& raw, ConvertedColour& out) {

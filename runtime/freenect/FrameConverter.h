@@ -3,16 +3,20 @@
 // and colour pixels in blue, green, red, unused.
 //
 // Depth: disparity -> millimetres (DisparityTable) -> back-projected with the depth camera's
-// intrinsics and turned level with the averaged accelerometer (Levelling) -> projected into
-// the nominal camera (NominalProjection) -> people found there (bodytrack) -> packed. The
-// point map (ColourPointMap) comes from the same raw depths. Until the accelerometer has
-// given a reading the sensor is taken as level.
+// intrinsics and turned level with the rotation given (LevellingState) -> projected into the
+// nominal camera (NominalProjection) -> people found there (bodytrack) -> packed
+// (DepthPacking). The point map (ColourPointMap) comes from the same raw depths; a frame keeps
+// it compact and writes the program's points only when asked (WritePointMap).
 //
-// Not thread-safe: one converter per stream of frames, fed in time order.
+// The projection is prepared again only when the rotation changes; frames still held keep the
+// projection they were made with.
+//
+// Not thread-safe: one converter per stream of frames, fed in time order. Converted frames
+// may be read from any thread.
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "runtime/NuiTypes.h"
@@ -28,10 +32,18 @@ namespace freenect {
 // One converted depth frame, as the depth, skeleton and mapper interfaces hand it out.
 struct ConvertedDepth {
   std::int64_t timeStampMs = 0;
-  std::vector<std::uint16_t> packed;                     // mm << 3 | player index
+  std::int64_t arrivalNs = 0;         // when the raw frame arrived (FrameTiming's clock)
+  std::vector<std::uint16_t> packed;  // mm << 3 | player index
   std::vector<runtime::NUI_DEPTH_IMAGE_PIXEL> extended;  // player index, mm
-  std::vector<runtime::NUI_DEPTH_IMAGE_POINT> pointMap;  // per colour pixel
   runtime::NUI_SKELETON_FRAME skeletons{};
+  // The point map, compact: the raw depths, each colour pixel's source pixel among them, and
+  // the projection they went through.
+  std::vector<std::uint16_t> rawMm;
+  std::vector<std::int32_t> pointSources;
+  std::shared_ptr<const NominalProjection> projection;
+
+  // The points of the first `count` colour pixels (at most kRawPixelCount).
+  void WritePointMap(runtime::NUI_DEPTH_IMAGE_POINT* out, std::size_t count) const;
 };
 
 struct ConvertedColour {
@@ -44,30 +56,21 @@ class FrameConverter {
   // registration: the device's own, or null for the typical calibration.
   explicit FrameConverter(const DeviceRegistration* registration);
 
-  // With levelling off the sensor is always taken as level (for showing what the levelling
-  // is worth).
-  void SetLevelling(bool on) { m_levelling = on; }
-
-  void AddTilt(const RawTiltState& state);
-  void ConvertDepth(const RawDepthFrame& raw, ConvertedDepth& out);
+  // levelling: the rotation that turns the sensor's view level.
+  void ConvertDepth(const RawDepthFrame& raw, const Rotation& levelling, ConvertedDepth& out);
   static void ConvertColour(const RawColourFrame& raw, ConvertedColour& out);
 
-  // The levelling rotation in use.
-  const Rotation& Levelling() const { return m_rotation; }
-
  private:
-  void PrepareGeometry();
+  // The projection for `levelling`, prepared anew only when it differs from the last one.
+  const std::shared_ptr<const NominalProjection>& ProjectionFor(const Rotation& levelling);
 
   DisparityTable m_table;
   ColourPointMap m_pointMap;
-  NominalProjection m_nominal;
-  GravityAverage m_gravity;
+  std::shared_ptr<const NominalProjection> m_projection;
+  Rotation m_projected{};
   bodytrack::BodyTracker m_bodies;
   bodytrack::BodyFrame m_bodyFrame;
-  bool m_levelling = true;
-  Rotation m_rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  bool m_geometryReady = false;
-  std::vector<std::uint16_t> m_rawMm;
+  std::vector<std::uint16_t> m_splatted;
   std::vector<std::uint16_t> m_nominalMm;
 };
 

@@ -1,7 +1,5 @@
 #include "runtime/freenect/FreenectCoordinateMapper.h"
 
-#include <algorithm>
-
 namespace freenect {
 
 using namespace runtime;
@@ -23,8 +21,7 @@ HRESULT FreenectCoordinateMapper::MapColorFrameToDepthFrame(
     return E_FAIL;
   }
   // Never more points than the output holds, nor than one colour image has.
-  const std::size_t count = std::min<std::size_t>(depthPointCount, frame->pointMap.size());
-  std::copy_n(frame->pointMap.begin(), count, depthPoints);
+  frame->WritePointMap(depthPoints, depthPointCount);
   return S_OK;
 }
 

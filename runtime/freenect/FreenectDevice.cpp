@@ -25,12 +25,16 @@ void Unsignal(const EventHandle& event) {
 }  // namespace
 
 FreenectDevice::FreenectDevice(std::unique_ptr<RawSource> source, bool levelling,
-                               std::shared_ptr<std::atomic<std::uint64_t>> colourFramesTaken)
+                               std::shared_ptr<std::atomic<std::uint64_t>> colourFramesTaken,
+                               bool replay, runtime::FrameTiming* timing)
     : m_source(std::move(source)),
-      m_levelling(levelling),
+      m_replay(replay),
       m_colourFramesTaken(std::move(colourFramesTaken)),
-      m_depthPool(std::make_shared<FramePool<ConvertedDepth>>()),
-      m_colourPool(std::make_shared<FramePool<ConvertedColour>>()) {}
+      m_timing(timing),
+      m_worker(
+          [this](std::shared_ptr<const ConvertedDepth> frame) { DepthReady(std::move(frame)); },
+          [this](std::shared_ptr<const ConvertedColour> frame) { ColourReady(std::move(frame)); },
+          levelling) {}
 
 FreenectDevice::~FreenectDevice() {
   m_source->Stop();
@@ -56,33 +60,25 @@ HRESULT FreenectDevice::Initialize(std::uint32_t flags) {
       return E_FAIL;
     }
   }
-  {
-    std::lock_guard convert(m_convertMutex);
-    m_converter.reset();
-    m_startTilt.reset();
-  }
+  // A source may read the accelerometer while starting: the levelling keeps it for the
+  // converter that follows.
   std::string error;
   if (!m_source->Start(*this, error)) {
     std::fprintf(stderr, "vantolu: %s\n", error.c_str());
     return E_FAIL;
   }
-  {
-    std::lock_guard convert(m_convertMutex);
-    m_converter = std::make_unique<FrameConverter>(m_source->Registration());
-    m_converter->SetLevelling(m_levelling);
-    if (m_startTilt) {
-      m_converter->AddTilt(*m_startTilt);
-      m_startTilt.reset();
-    }
-  }
+  m_worker.Start(m_source->Registration());
   std::lock_guard lock(m_mutex);
   m_initialized = true;
   m_started = false;
+  m_ended = false;
+  m_nobodyDue = false;
   return S_OK;
 }
 
 void FreenectDevice::Shutdown() {
   m_source->Stop();
+  m_worker.Stop();
   std::lock_guard lock(m_mutex);
   m_initialized = false;
   for (Stream* stream : {&m_color, &m_depth, &m_skeleton}) {
@@ -161,6 +157,9 @@ HRESULT FreenectDevice::TakeImageFrame(NuiStreamHandle handle, NUI_IMAGE_FRAME* 
     std::shared_ptr<const ConvertedDepth> taken = std::move(stream->depth);
     frame->timeStamp = taken->timeStampMs;
     frame->frameNumber = ++m_depthFrames;
+    if (m_timing != nullptr) {
+      m_timing->DepthTaken(taken->arrivalNs);
+    }
     texture = std::make_unique<FreenectFrameTexture>(std::move(taken),
                                                      FreenectFrameTexture::Plane::kDepth);
   }
@@ -227,11 +226,23 @@ HRESULT FreenectDevice::TakeSkeletonFrame(NUI_SKELETON_FRAME* frame) {
   std::shared_ptr<const ConvertedDepth> taken;
   {
     std::lock_guard lock(m_mutex);
-    if (!m_skeleton.open || !m_skeleton.depth) {
+    if (!m_skeleton.open) {
       return E_FAIL;
     }
+    if (!m_skeleton.depth) {
+      if (!m_nobodyDue) {
+        return E_FAIL;
+      }
+      m_nobodyDue = false;
+      Unsignal(m_skeleton.event);
+      *frame = NUI_SKELETON_FRAME{};
+      return S_OK;
+    }
     taken = std::move(m_skeleton.depth);
-    Unsignal(m_skeleton.event);
+    // A replay's empty last frame follows the frame waiting before it.
+    if (!m_nobodyDue) {
+      Unsignal(m_skeleton.event);
+    }
   }
   *frame = taken->skeletons;
   return S_OK;
@@ -245,9 +256,8 @@ HRESULT FreenectDevice::SetElevation(std::int32_t degrees) {
   return S_OK;
 }
 
-Rotation FreenectDevice::Levelling() {
-  std::lock_guard convert(m_convertMutex);
-  return m_converter ? m_converter->Levelling() : Rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+Rotation FreenectDevice::Levelling() const {
+  return m_worker.Levelling();
 }
 
 std::shared_ptr<const ConvertedDepth> FreenectDevice::FrameOfExtendedPixels(
@@ -259,6 +269,11 @@ std::shared_ptr<const ConvertedDepth> FreenectDevice::FrameOfExtendedPixels(
     }
   }
   return nullptr;
+}
+
+runtime::ReplayState FreenectDevice::ReplayState() const {
+  std::lock_guard lock(m_mutex);
+  return {m_replay, m_ended, m_failure};
 }
 
 void FreenectDevice::AdvanceTo(std::uint32_t milliseconds) {
@@ -273,6 +288,7 @@ void FreenectDevice::AdvanceTo(std::uint32_t milliseconds) {
     }
     milliseconds -= m_startMs;
   }
+  const ConversionWorker::Advancing advancing(m_worker);
   m_source->AdvanceTo(milliseconds);
 }
 
@@ -296,57 +312,83 @@ void FreenectDevice::OnDepth(const RawDepthFrame& raw) {
   if (raw.disparity.size() != kRawPixelCount) {
     return;
   }
-  std::shared_ptr<ConvertedDepth> converted = m_depthPool->Take();
-  {
-    std::lock_guard convert(m_convertMutex);
-    if (!m_converter) {
-      return;
-    }
-    m_converter->ConvertDepth(raw, *converted);
+  if (m_timing != nullptr) {
+    m_timing->DepthArrived();
   }
-  std::shared_ptr<const ConvertedDepth> ready = std::move(converted);
-  std::lock_guard lock(m_mutex);
-  for (Stream* stream : {&m_depth, &m_skeleton}) {
-    if (stream->open) {
-      stream->depth = ready;
-      Signal(stream->event);
-    }
-  }
+  m_worker.Depth(raw, runtime::FrameTiming::Now());
 }
 
 void FreenectDevice::OnColour(const RawColourFrame& raw) {
   if (raw.rgb.size() != kRawPixelCount * 3) {
     return;
   }
-  std::shared_ptr<ConvertedColour> converted = m_colourPool->Take();
-  FrameConverter::ConvertColour(raw, *converted);
-  std::shared_ptr<const ConvertedColour> ready = std::move(converted);
-  std::lock_guard lock(m_mutex);
-  if (m_color.open) {
-    m_color.colour = std::move(ready);
-    Signal(m_color.event);
-  }
+  m_worker.Colour(raw);
 }
 
 void FreenectDevice::OnTilt(const RawTiltState& state) {
-  std::lock_guard convert(m_convertMutex);
-  if (m_converter) {
-    m_converter->AddTilt(state);
-  } else {
-    // A source that reads the accelerometer while starting: kept for the converter it gets.
-    m_startTilt = state;
+  m_worker.Tilt(state);
+}
+
+void FreenectDevice::DepthReady(std::shared_ptr<const ConvertedDepth> frame) {
+  std::lock_guard lock(m_mutex);
+  // A frame the worker finished after the sensor failed is dropped with the others (a replay
+  // keeps what it read before).
+  if (m_failed && !m_replay) {
+    return;
+  }
+  for (Stream* stream : {&m_depth, &m_skeleton}) {
+    if (stream->open) {
+      stream->depth = frame;
+      Signal(stream->event);
+    }
+  }
+}
+
+void FreenectDevice::ColourReady(std::shared_ptr<const ConvertedColour> frame) {
+  std::lock_guard lock(m_mutex);
+  if (m_failed && !m_replay) {
+    return;
+  }
+  if (m_color.open) {
+    m_color.colour = std::move(frame);
+    Signal(m_color.event);
   }
 }
 
 void FreenectDevice::OnFailure(const std::string& message) {
   std::fprintf(stderr, "vantolu: %s\n", message.c_str());
+  if (m_replay) {
+    // What the replay read before the bad file comes first.
+    m_worker.Flush();
+  }
   std::lock_guard lock(m_mutex);
   m_failed = true;
+  m_failure = message;
+  // A replay keeps the frames it read before the bad file.
+  if (m_replay) {
+    EndReplay();
+    return;
+  }
   // Frames not taken are dropped; the colour event stays set with no frame behind it.
   m_color.colour.reset();
   m_depth.depth.reset();
   m_skeleton.depth.reset();
   Signal(m_color.event);
+}
+
+void FreenectDevice::OnEnd() {
+  // The last frames come before the end.
+  m_worker.Flush();
+  std::lock_guard lock(m_mutex);
+  EndReplay();
+}
+
+void FreenectDevice::EndReplay() {
+  m_ended = true;
+  if (m_skeleton.open) {
+    m_nobodyDue = true;
+    Signal(m_skeleton.event);
+  }
 }
 
 }  // namespace freenect

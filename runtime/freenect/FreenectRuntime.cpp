@@ -44,11 +44,13 @@ FreenectRuntime::SourceMaker Recorded(FreenectRuntime::SourceMaker make,
 std::unique_ptr<FreenectRuntime> FreenectRuntime::ForRecording(
     const std::filesystem::path& folder, bool loop, platform::Clock* clock,
     const std::optional<std::filesystem::path>& recordTo) {
-  return std::make_unique<FreenectRuntime>(
+  auto runtime = std::make_unique<FreenectRuntime>(
       [] { return 1; },
       Recorded(
           [folder, loop, clock] { return std::make_unique<RecordingSource>(folder, loop, clock); },
           recordTo));
+  runtime->m_replay = true;
+  return runtime;
 }
 
 std::unique_ptr<FreenectRuntime> FreenectRuntime::ForAttachedSensor(
@@ -70,6 +72,11 @@ BackgroundRemovalRecord FreenectRuntime::BackgroundRemoval() const {
   return device ? device->BackgroundRemoval() : BackgroundRemovalRecord{};
 }
 
+runtime::ReplayState FreenectRuntime::GetReplayState() const {
+  const std::shared_ptr<FreenectDevice> device = m_slot->Get();
+  return device ? device->ReplayState() : ReplayState{m_replay, false, {}};
+}
+
 HRESULT FreenectRuntime::NuiGetSensorCount(int* count) {
   if (count == nullptr) {
     return E_POINTER;
@@ -86,7 +93,8 @@ HRESULT FreenectRuntime::NuiCreateSensorByIndex(int index, INuiSensor** sensor) 
   if (index != 0 || m_count() < 1) {
     return E_FAIL;
   }
-  auto device = std::make_shared<FreenectDevice>(m_makeSource(), m_levelling, m_colourFramesTaken);
+  auto device = std::make_shared<FreenectDevice>(m_makeSource(), m_levelling, m_colourFramesTaken,
+                                                 m_replay, m_timing);
   {
     std::lock_guard lock(m_slot->mutex);
     m_slot->device = device;

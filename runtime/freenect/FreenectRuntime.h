@@ -56,6 +56,8 @@ class FreenectRuntime : public runtime::NuiRuntime {
   // With levelling off, frames are taken as from a level sensor whatever the accelerometer
   // says. For sensors created afterwards.
   void SetLevelling(bool on) { m_levelling = on; }
+  // Depth frames of sensors created afterwards are timed by `timing` (which outlives them).
+  void SetFrameTiming(runtime::FrameTiming* timing) { m_timing = timing; }
 
   // Milliseconds since the start, for sources paced by hand: the current device delivers
   // what is due by then (counted from its initialisation).
@@ -63,6 +65,9 @@ class FreenectRuntime : public runtime::NuiRuntime {
 
   // What the background-removal stream of the newest sensor was asked.
   BackgroundRemovalRecord BackgroundRemoval() const;
+
+  // A recording's runtime is a replay; it has ended when its newest sensor's replay has.
+  runtime::ReplayState GetReplayState() const override;
 
   HRESULT NuiGetSensorCount(int* count) override;
   // Index 0 only, and only while a sensor is attached.
@@ -78,6 +83,8 @@ class FreenectRuntime : public runtime::NuiRuntime {
   SensorCounter m_count;
   SourceMaker m_makeSource;
   bool m_levelling = true;
+  runtime::FrameTiming* m_timing = nullptr;
+  bool m_replay = false;
   std::shared_ptr<std::atomic<std::uint64_t>> m_colourFramesTaken;
 
   // The newest sensor's device; shared with the face trackers, which may outlive the runtime.

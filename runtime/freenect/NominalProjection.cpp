@@ -21,7 +21,6 @@ void NominalProjection::Prepare(const PinholeCamera& rawCamera, const Rotation& 
   m_row.resize(kRawPixelCount);
   m_index.resize(kRawPixelCount);
   m_depthFactor.resize(kRawPixelCount);
-  m_splatted.resize(kRawPixelCount);
   const Rotation& r = levelling;
   for (int v = 0; v < kRawHeight; ++v) {
     for (int u = 0; u < kRawWidth; ++u) {
@@ -46,8 +45,8 @@ void NominalProjection::Prepare(const PinholeCamera& rawCamera, const Rotation& 
   }
 }
 
-void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* nominalMm) const {
-  std::uint16_t* splatted = m_splatted.data();
+void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* splatted,
+                                std::uint16_t* nominalMm) const {
   std::fill_n(splatted, kRawPixelCount, std::uint16_t{0});
   for (std::size_t i = 0; i < kRawPixelCount; ++i) {
     const std::uint16_t mm = rawMm[i];

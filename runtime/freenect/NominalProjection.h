@@ -30,8 +30,8 @@ class NominalProjection {
   void Prepare(const PinholeCamera& rawCamera, const Rotation& levelling);
 
   // rawMm: kRawPixelCount raw depths (0 = none). nominalMm receives kRawPixelCount nominal
-  // depths (levelled z, millimetres, 0 = none).
-  void Project(const std::uint16_t* rawMm, std::uint16_t* nominalMm) const;
+  // depths (levelled z, millimetres, 0 = none); splatted, kRawPixelCount values, is scratch.
+  void Project(const std::uint16_t* rawMm, std::uint16_t* splatted, std::uint16_t* nominalMm) const;
 
   // Where raw pixel i lands: the nominal pixel's column and row (possibly outside the image),
   // its index (kOutside when outside or behind), and the factor from raw depth to levelled
@@ -46,7 +46,6 @@ class NominalProjection {
   std::vector<std::int32_t> m_row;
   std::vector<std::int32_t> m_index;
   std::vector<float> m_depthFactor;
-  mutable std::vector<std::uint16_t> m_splatted;
 };
 
 // Copies `in` to `out`, filling each pixel that is empty in `in` between two filled

@@ -18,6 +18,8 @@ class RawSink {
   virtual void OnTilt(const RawTiltState& state) = 0;
   // The source has failed for good (device gone, file unreadable); nothing follows.
   virtual void OnFailure(const std::string& message) = 0;
+  // A recording played without looping has delivered its last entry; nothing follows.
+  virtual void OnEnd() = 0;
 
  protected:
   ~RawSink() = default;

@@ -5,19 +5,24 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/PrintableText.h"
+
 namespace freenect {
 
 namespace {
 
 constexpr std::size_t kDepthPayload = kRawPixelCount * 2;
 constexpr std::size_t kColourPayload = kRawPixelCount * 3;
-// INDEX.txt of an hour at 30 depth, colour and tilt entries a second is about 15 MB.
-constexpr std::uintmax_t kMaxIndexBytes = 64u << 20;
+// INDEX.txt of an hour at 30 depth, colour and tilt entries a second is about 12 MB and
+// 324,000 lines; a larger one is refused before anything is checked.
+constexpr std::uintmax_t kMaxIndexBytes = 16u << 20;
+constexpr int kMaxIndexLines = 1000000;
 // The longest header line a frame may have.
 constexpr std::size_t kMaxHeaderBytes = 64;
 
+// A path in a message, quoted, its control characters escaped.
 std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  return "'" + platform::PrintableText(path.string()) + "'";
 }
 
 // The expected header line of a frame file.
@@ -169,7 +174,7 @@ bool ReadIndex(const std::filesystem::path& folder, std::vector<RecordingEntry>&
   }
   const std::uintmax_t size = std::filesystem::file_size(index, ec);
   if (ec || size > kMaxIndexBytes) {
-    error = "cannot read " + Quoted(index) + (ec ? "" : ": it is larger than 64 MB");
+    error = "cannot read " + Quoted(index) + (ec ? "" : ": it is larger than 16 MB");
     return false;
   }
   std::ifstream in(index, std::ios::binary);
@@ -180,7 +185,11 @@ bool ReadIndex(const std::filesystem::path& folder, std::vector<RecordingEntry>&
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
-    ++number;
+    if (++number > kMaxIndexLines) {
+      entries.clear();
+      error = "cannot read " + Quoted(index) + ": it has more than 1000000 lines";
+      return false;
+    }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
@@ -192,7 +201,7 @@ bool ReadIndex(const std::filesystem::path& folder, std::vector<RecordingEntry>&
       error = Quoted(index) + " line " + std::to_string(number) +
               ": not a recording file name (d-, r- or a-<seconds>-<timestamp> with .pgm, "
               ".ppm or .dump): '" +
-              line.substr(0, 80) + "'";
+              platform::PrintableText(line.substr(0, 80)) + "'";
       return false;
     }
     entries.push_back(std::move(*entry));

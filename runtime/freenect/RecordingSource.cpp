@@ -6,10 +6,29 @@ namespace freenect {
 
 namespace {
 
-// The pause between the last entry and the first when looping, one frame at 30 fps.
-constexpr double kLoopGapMs = 1000.0 / 30.0;
+// One frame at 30 fps: the pause between the last entry and the first when looping, and the
+// step that stands for a step back in time.
+constexpr double kFrameMs = 1000.0 / 30.0;
 // How often the thread of a clocked source looks at the clock.
 constexpr std::uint32_t kPollMs = 2;
+// How far a clocked source may fall behind before it goes on from where it is.
+constexpr double kMaxLagMs = 1000.0;
+
+// When each entry is due after the first, on the recording's own clock with every step
+// clamped to a forward one of at most RecordingSource::kMaxStepMs.
+std::vector<double> DueTimes(const std::vector<RecordingEntry>& entries) {
+  std::vector<double> due;
+  due.reserve(entries.size());
+  double at = 0.0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) {
+      const double step = (entries[i].seconds - entries[i - 1].seconds) * 1000.0;
+      at += step >= 0.0 ? std::min(step, RecordingSource::kMaxStepMs) : kFrameMs;
+    }
+    due.push_back(at);
+  }
+  return due;
+}
 
 }  // namespace
 
@@ -48,10 +67,12 @@ bool RecordingSource::Start(RawSink& sink, std::string& error) {
   {
     std::lock_guard lock(m_mutex);
     m_sink = &sink;
+    m_dueMs = DueTimes(entries);
     m_entries = std::move(entries);
     m_next = 0;
     m_loopOffsetMs = 0.0;
     m_failed = false;
+    m_ended = false;
     m_stop = false;
   }
   if (m_clock != nullptr) {
@@ -61,10 +82,7 @@ bool RecordingSource::Start(RawSink& sink, std::string& error) {
 }
 
 void RecordingSource::Stop() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_stop = true;
-  }
+  m_stop = true;
   if (m_thread.joinable()) {
     m_thread.join();
   }
@@ -74,37 +92,35 @@ void RecordingSource::Stop() {
 
 void RecordingSource::Run() {
   const std::uint32_t start = m_clock->TimeGetTime();
-  for (;;) {
-    {
-      std::lock_guard lock(m_mutex);
-      if (m_stop) {
-        return;
-      }
-    }
-    if (!DeliverDue(m_clock->TimeGetTime() - start)) {
-      return;
-    }
+  while (!m_stop && DeliverDue(m_clock->TimeGetTime() - start, true)) {
     m_clock->Sleep(kPollMs);
   }
 }
 
 void RecordingSource::AdvanceTo(std::uint32_t milliseconds) {
   if (m_clock == nullptr) {
-    DeliverDue(milliseconds);
+    DeliverDue(milliseconds, false);
   }
 }
 
-bool RecordingSource::DeliverDue(std::uint32_t milliseconds) {
+bool RecordingSource::DeliverDue(std::uint32_t milliseconds, bool slip) {
   std::lock_guard lock(m_mutex);
-  if (m_sink == nullptr || m_failed || m_stop) {
-    return !m_failed;
+  if (m_sink == nullptr || m_failed || m_ended) {
+    return false;
   }
-  while (m_next < m_entries.size()) {
-    const RecordingEntry& entry = m_entries[m_next];
-    const double due = (entry.seconds - m_entries.front().seconds) * 1000.0 + m_loopOffsetMs;
-    if (due > static_cast<double>(milliseconds)) {
+  const double now = static_cast<double>(milliseconds);
+  // Every entry is due at least a frame time after the same entry of the round before, so
+  // each pass of this loop delivers a bounded number; a stop ends it after the entry at hand.
+  while (!m_stop) {
+    double due = m_dueMs[m_next] + m_loopOffsetMs;
+    if (slip && now - due > kMaxLagMs) {
+      m_loopOffsetMs += now - due;
+      due = now;
+    }
+    if (due > now) {
       break;
     }
+    const RecordingEntry& entry = m_entries[m_next];
     const std::filesystem::path path = m_folder / entry.name;
     std::string error;
     bool read = false;
@@ -137,12 +153,16 @@ bool RecordingSource::DeliverDue(std::uint32_t milliseconds) {
       m_sink->OnFailure(error);
       return false;
     }
-    ++m_next;
-    if (m_next == m_entries.size() && m_loop) {
-      m_loopOffsetMs +=
-          (m_entries.back().seconds - m_entries.front().seconds) * 1000.0 + kLoopGapMs;
-      m_next = 0;
+    if (++m_next < m_entries.size()) {
+      continue;
     }
+    if (!m_loop) {
+      m_ended = true;
+      m_sink->OnEnd();
+      return false;
+    }
+    m_loopOffsetMs += m_dueMs.back() + kFrameMs;
+    m_next = 0;
   }
   return true;
 }

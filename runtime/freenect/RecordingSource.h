@@ -1,18 +1,26 @@
 // A recording folder (RecordingFormat.h) as a raw source, read directly. Entries are
-// delivered when the program's clock reaches them: entry k is due (seconds_k - seconds_0)
-// seconds after Start. With a clock given, a thread of the source's own follows it; without
-// one, nothing moves until AdvanceTo, so a stepped clock gives the same frames on every run.
-// With looping the recording starts again one frame time after its last entry; without, the
-// source falls silent at the end (not a failure).
+// delivered when the program's clock reaches them, on the recording's own clock: entry 0 is
+// due at Start, each later one a step after the one before it, the step being the difference
+// of their seconds. A step that runs backwards (or is not a number) counts as one frame time,
+// a step longer than kMaxStepMs as kMaxStepMs, so every recording plays forward at a bounded
+// pace whatever its times say. With a clock given, a thread of the source's own follows it
+// (and, when it falls more than a second behind, as after the machine slept, it goes on from
+// where it is instead of rushing); without one, nothing moves until AdvanceTo, so a stepped
+// clock gives the same frames on every run.
+//
+// With looping the recording starts again at its first entry one frame time after its last,
+// its times going on forward; without, the sink's OnEnd follows the last entry and nothing
+// more is delivered.
 //
 // The first tilt reading of the recording is delivered at Start, before any frame: the
 // accelerometer's state holds from the start, and the first frames are levelled too.
 //
 // Start checks the whole recording (index, every file's header and size) and refuses a bad
 // one with a message. A file that cannot be read later (removed, changed) ends the replay
-// through the sink's OnFailure.
+// through the sink's OnFailure, once.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -26,6 +34,9 @@ namespace freenect {
 
 class RecordingSource final : public RawSource {
  public:
+  // The longest pause between two entries; a recording's longer gaps are cut to it.
+  static constexpr double kMaxStepMs = 5000.0;
+
   // clock: null for manual pacing through AdvanceTo.
   RecordingSource(std::filesystem::path folder, bool loop, platform::Clock* clock);
   ~RecordingSource() override;
@@ -39,8 +50,9 @@ class RecordingSource final : public RawSource {
 
  private:
   void Run();
-  // Delivers entries due by `milliseconds`; false once the replay has failed.
-  bool DeliverDue(std::uint32_t milliseconds);
+  // Delivers entries due by `milliseconds`; false once the replay has failed or ended. With
+  // `slip`, an entry overdue by more than a second is taken as due now.
+  bool DeliverDue(std::uint32_t milliseconds, bool slip);
 
   const std::filesystem::path m_folder;
   const bool m_loop;
@@ -49,13 +61,15 @@ class RecordingSource final : public RawSource {
   std::mutex m_mutex;  // guards everything below; held while delivering
   RawSink* m_sink = nullptr;
   std::vector<RecordingEntry> m_entries;
+  std::vector<double> m_dueMs;  // per entry, on the recording's clamped clock
   std::size_t m_next = 0;
   double m_loopOffsetMs = 0.0;
   bool m_failed = false;
+  bool m_ended = false;
   RawDepthFrame m_depth;
   RawColourFrame m_colour;
 
-  bool m_stop = false;
+  std::atomic<bool> m_stop = false;  // read without the mutex while delivering
   std::thread m_thread;
 };
 

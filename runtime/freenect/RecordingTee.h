@@ -4,10 +4,16 @@
 // every source the runtime makes, so a re-opened connection keeps adding to it.
 //
 // Frames are stamped with the wall-clock time at the recording's first frame plus their own
-// time since then. A failed write (a full disk) ends the recording with one message on
-// standard error; the frames go on to the program as before.
+// time since then, kept going forward: when a source's times start over or run back (a loop,
+// a re-opened connection, a replay whose times run backwards) they go on one frame time after
+// the newest frame recorded, so the recording's times of each kind always increase and no
+// file is written over. Tilt readings take the newest frame's time (a millisecond after the
+// last reading when that has not moved). A failed write (a full disk) ends the recording with
+// one message on standard error; the frames go on to the program as before.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -27,10 +33,15 @@ class SharedRecording {
   void Tilt(const RawTiltState& state);
 
  private:
+  enum Kind { kDepthKind, kColourKind, kTiltKind };
+
   // Opens the writer at the first frame; false once the recording has ended.
-  bool Ready(std::int64_t timeStampMs);
-  double Seconds(std::int64_t timeStampMs) const;
-  std::uint32_t Ticks(std::int64_t timeStampMs) const;
+  bool Ready();
+  // The recorded time, in milliseconds since the recording's first frame, of a frame of this
+  // kind with this time stamp of its source.
+  std::int64_t Forward(Kind kind, std::int64_t timeStampMs);
+  double Seconds(std::int64_t recordedMs) const;
+  static std::uint32_t Ticks(std::int64_t recordedMs);
   void Check(bool written);
 
   const std::filesystem::path m_folder;
@@ -39,8 +50,11 @@ class SharedRecording {
   bool m_opened = false;
   bool m_ended = false;
   double m_startSeconds = 0.0;
-  std::int64_t m_firstMs = 0;
-  std::int64_t m_lastMs = 0;
+  // Added to a source's time stamps to give recorded times; set at the first frame and
+  // whenever the source's times start over.
+  std::int64_t m_shiftMs = 0;
+  std::int64_t m_newestMs = 0;                          // the newest frame recorded
+  std::array<std::optional<std::int64_t>, 3> m_lastMs;  // per kind
 };
 
 class RecordingTee final : public RawSource, private RawSink {
@@ -58,6 +72,7 @@ class RecordingTee final : public RawSource, private RawSink {
   void OnColour(const RawColourFrame& frame) override;
   void OnTilt(const RawTiltState& state) override;
   void OnFailure(const std::string& message) override;
+  void OnEnd() override;
 
   std::unique_ptr<RawSource> m_inner;
   std::shared_ptr<SharedRecording> m_recording;

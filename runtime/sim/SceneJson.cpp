@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PrintableText.h"
+
 namespace sim {
 
 namespace {
@@ -218,14 +220,16 @@ Scene ParseScene(std::string_view text) {
 }
 
 Scene LoadSceneFile(const std::filesystem::path& path) {
+  // Messages quote the file's text and name: printed, its control characters are escaped.
+  const std::string name = platform::PrintableText(path.string());
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(path.string() + ": cannot open the file");
+  if (!in) throw SceneError(name + ": cannot open the file");
   std::string text(kMaxSceneBytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw SceneError(path.string() + ": cannot read the file");
+  if (in.bad()) throw SceneError(name + ": cannot read the file");
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > kMaxSceneBytes)
-    throw SceneError(path.string() + ": the file is larger than 1 MB; scene files are smaller");
+    throw SceneError(name + ": the file is larger than 1 MB; scene files are smaller");
   try {
     Scene scene = ParseScene(text);
     for (Person& person : scene.people)
@@ -233,7 +237,7 @@ Scene LoadSceneFile(const std::filesystem::path& path) {
         person.facePhotoFile = path.parent_path() / person.facePhotoFile;
     return scene;
   } catch (const SceneError& e) {
-    throw SceneError(path.string() + ": " + e.what());
+    throw SceneError(name + ": " + platform::PrintableText(e.what()));
   }
 }
 

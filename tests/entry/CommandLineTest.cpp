@@ -45,6 +45,51 @@ TEST(CommandLineTest, DemoHelpAndVersion) {
   EXPECT_TRUE(result.options->showVersion);
 }
 
+TEST(CommandLineTest, AWindowRunTakesTheHeightAndFullScreen) {
+  const auto result = ParseCommandLine({"--demo", "--height", "120", "--fullscreen"});
+  ASSERT_TRUE(result.options) << result.error;
+  EXPECT_TRUE(result.options->snapshotPath.empty());
+  EXPECT_EQ(result.options->heightText, "120");
+  EXPECT_TRUE(result.options->fullScreen);
+  EXPECT_FALSE(ParseCommandLine({"--demo"}).options->fullScreen);
+}
+
+// Every option that takes a value, written "--name=value", parses as "--name value" does; the
+// value is everything after the first "=".
+TEST(CommandLineTest, ValuesAfterAnEqualsSignParseAsSeparateArguments) {
+  const std::vector<std::vector<std::string>> separate = {
+      {"--scene", "a=b.json", "--snapshot", "out.png", "--frames", "12", "--size", "640x360",
+       "--height", "80.5", "--measurements", "m.csv", "--tracking", "depth", "--face-tracker",
+       "dlib", "--record", "rec"},
+      {"--replay", "rec", "--loop", "--height", "121.3"},
+  };
+  const std::vector<std::vector<std::string>> attached = {
+      {"--scene=a=b.json", "--snapshot=out.png", "--frames=12", "--size=640x360", "--height=80.5",
+       "--measurements=m.csv", "--tracking=depth", "--face-tracker=dlib", "--record=rec"},
+      {"--replay=rec", "--loop", "--height=121.3"},
+  };
+  for (std::size_t i = 0; i < separate.size(); ++i) {
+    const auto a = ParseCommandLine(separate[i]);
+    const auto b = ParseCommandLine(attached[i]);
+    ASSERT_TRUE(a.options) << a.error;
+    ASSERT_TRUE(b.options) << b.error;
+    EXPECT_EQ(b.options->source, a.options->source);
+    EXPECT_EQ(b.options->sceneFile, a.options->sceneFile);
+    EXPECT_EQ(b.options->replayFolder, a.options->replayFolder);
+    EXPECT_EQ(b.options->recordFolder, a.options->recordFolder);
+    EXPECT_EQ(b.options->loop, a.options->loop);
+    EXPECT_EQ(b.options->snapshotPath, a.options->snapshotPath);
+    EXPECT_EQ(b.options->frames, a.options->frames);
+    EXPECT_EQ(b.options->width, a.options->width);
+    EXPECT_EQ(b.options->height, a.options->height);
+    EXPECT_EQ(b.options->heightText, a.options->heightText);
+    EXPECT_EQ(b.options->measurementsPath, a.options->measurementsPath);
+    EXPECT_EQ(b.options->tracking, a.options->tracking);
+    EXPECT_EQ(b.options->faceTracker, a.options->faceTracker);
+  }
+  EXPECT_EQ(ParseCommandLine({"--scene=a=b.json"}).options->sceneFile, "a=b.json");
+}
+
 struct BadCase {
   std::vector<std::string> arguments;
   const char* mentions;
@@ -71,7 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--snapshot", "a.png", "--size", "0x720"}, "--size"},
                       BadCase{{"--snapshot", "a.png", "--size", "99999x720"}, "--size"},
                       BadCase{{"--size", "640x480"}, "--snapshot only"},
-                      BadCase{{"--height", "80"}, "--snapshot only"},
+                      BadCase{{"--frames=10"}, "--snapshot only"},
+                      BadCase{{"--snapshot", "a.png", "--fullscreen"}, "--fullscreen"},
+                      BadCase{{"--demo=yes"}, "--demo takes no value"},
+                      BadCase{{"--fullscreen=1"}, "--fullscreen takes no value"},
+                      BadCase{{"--height="}, "--height"}, BadCase{{"--scene="}, "--scene"},
+                      BadCase{{"--bogus=1"}, "unknown option: --bogus"},
                       BadCase{{"--snapshot", "a.png", "--height", "abc"}, "--height"},
                       BadCase{{"--snapshot", "a.png", "--height", "nan"}, "--height"},
                       BadCase{{"--measurements"}, "--measurements"}));

@@ -15,6 +15,7 @@ cp -r "$(dirname "$exe")/image" "$work/image" 2>/dev/null || true
 printf '{ "people": [ { "height_cm": 170, ' >"$work/broken.json"
 printf '{ "sensor_height_cm": -3, "people": [] }' >"$work/range.json"
 printf '{ "noise": true, "noise": false }' >"$work/twice.json"
+printf '{ "\\u001b]0;owned\\u0007\\u001b[2J": 1 }' >"$work/escape.json"
 mkdir "$work/folder.json"
 
 failures=0
@@ -59,10 +60,18 @@ expect_refusal --scene "$work/folder.json"
 expect 2 "is a folder" --scene "$work/folder.json" --snapshot out.png
 expect 2 'duplicate key "noise"' --scene "$work/twice.json" --snapshot out.png
 expect 2 "same file" --demo --snapshot out.png --measurements ./out.png
+# Text from a file is printed with its control characters escaped.
+expect 2 'unknown key "\\x1B\]0;owned\\x07\\x1B\[2J"' --scene "$work/escape.json" --snapshot out.png
+grep -q $'\x1b' "$work/err.txt" && fail "a raw escape byte from a scene file was printed"
 
 # Without a display the window cannot open; the snapshot mode is pointed to.
 run_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 expect 2 "no display.*--snapshot FILE.png" --demo --measurements m.csv
+# A display that names no server: one line naming it and the snapshot mode, status 2 (Qt
+# would abort).
+run_env=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:77)
+expect 2 "no display could be opened (DISPLAY=:77); --snapshot FILE.png" --demo --measurements m.csv
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "DISPLAY=:77 said more than one line"
 run_env=(env)
 
 # Started in a folder that has been removed, relative file names cannot be resolved.
@@ -147,7 +156,7 @@ else
   fail "SIGTERM during a snapshot run: status $status, $(head -n1 "$work/err.txt")"
 fi
 
-"$work/vantolu" --help | grep -q -- "for this run only" || fail "--help"
+"$work/vantolu" --help | grep -q -- "--fullscreen" || fail "--help"
 "$work/vantolu" --version | grep -q "1.0" || fail "--version"
 
 [ "$failures" -eq 0 ] && echo "PASS" || exit 1

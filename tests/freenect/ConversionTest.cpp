@@ -166,8 +166,9 @@ TEST(NominalProjectionTest, NominalIntrinsicsAndALevelSensorGiveTheSameImage) {
     raw[i] = static_cast<std::uint16_t>(500 + i % 3000);
   }
   raw[1234] = 0;
+  std::vector<std::uint16_t> splatted(kRawPixelCount);
   std::vector<std::uint16_t> nominal(kRawPixelCount);
-  projection.Project(raw.data(), nominal.data());
+  projection.Project(raw.data(), splatted.data(), nominal.data());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (i != 1234) {
       ASSERT_EQ(nominal[i], raw[i]) << i;
@@ -200,8 +201,9 @@ TEST_P(TiltedFloorTest, FloorComesOutLevelInTheNominalImage) {
   }
   NominalProjection projection;
   projection.Prepare(kTypicalDepthCamera, LevellingRotation(down));
+  std::vector<std::uint16_t> splatted(kRawPixelCount);
   std::vector<std::uint16_t> nominal(kRawPixelCount);
-  projection.Project(raw.data(), nominal.data());
+  projection.Project(raw.data(), splatted.data(), nominal.data());
   int checked = 0;
   for (int v = 0; v < kRawHeight; ++v) {
     for (int u = 0; u < kRawWidth; ++u) {

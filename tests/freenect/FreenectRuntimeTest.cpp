@@ -153,7 +153,9 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockAndStayPutWhileHeld) {
 
   NUI_SKELETON_FRAME skeletons{};
   EXPECT_EQ(sensor->NuiSkeletonGetNextFrame(0, &skeletons), S_OK);
-  EXPECT_FALSE(skeletonEvent->IsSet());
+  // The recording has ended by now: its empty last skeleton frame waits.
+  EXPECT_TRUE(provider->GetReplayState().ended);
+  EXPECT_TRUE(skeletonEvent->IsSet());
   EXPECT_EQ(sensor->NuiTransformSmooth(&skeletons), S_OK);
 }
 
@@ -174,26 +176,67 @@ TEST_F(FreenectRuntimeTest, BackgroundRemovalRecordsThePlayerToFollow) {
   stream->Release();
 }
 
-TEST_F(FreenectRuntimeTest, AFailingRecordingMakesTheStatusNegativeAndTheAcquisitionFail) {
+// The program asks the runtime how far the replay has come: playing, then ended after the
+// last entry, with one last skeleton frame with nobody in it after the last real one.
+TEST_F(FreenectRuntimeTest, AReplayEndsAfterItsLastEntryWithNobodyInView) {
+  EXPECT_TRUE(provider->GetReplayState().replay);
+  EXPECT_FALSE(provider->GetReplayState().ended);
   Open();
   provider->AdvanceTo(0);
+  provider->AdvanceTo(60);
+  EXPECT_FALSE(provider->GetReplayState().ended);
+  provider->AdvanceTo(100);
+  const ReplayState state = provider->GetReplayState();
+  EXPECT_TRUE(state.replay);
+  EXPECT_TRUE(state.ended);
+  EXPECT_EQ(state.failure, "");
+  EXPECT_EQ(sensor->NuiStatus(), S_OK);
+  // The last depth frame's skeletons first, then the empty frame, then nothing.
+  NUI_SKELETON_FRAME skeletons{};
+  ASSERT_TRUE(skeletonEvent->IsSet());
+  EXPECT_EQ(sensor->NuiSkeletonGetNextFrame(0, &skeletons), S_OK);
+  EXPECT_NE(skeletons.timeStamp, 0);
+  ASSERT_TRUE(skeletonEvent->IsSet());
+  skeletons = NUI_SKELETON_FRAME{};
+  EXPECT_EQ(sensor->NuiSkeletonGetNextFrame(0, &skeletons), S_OK);
+  EXPECT_EQ(skeletons.timeStamp, 0);
+  for (const NUI_SKELETON_DATA& skeleton : skeletons.skeletonData) {
+    EXPECT_EQ(skeleton.trackingState, NUI_SKELETON_NOT_TRACKED);
+  }
+  EXPECT_FALSE(skeletonEvent->IsSet());
+  EXPECT_LT(sensor->NuiSkeletonGetNextFrame(0, &skeletons), 0);
+  provider->AdvanceTo(5000);
+  EXPECT_FALSE(skeletonEvent->IsSet());
+}
+
+// A file that goes bad during the replay ends it with the file's message; the acquisition
+// does not fail (nothing would bring a recording back), and the frames read before it are
+// still there to take.
+TEST_F(FreenectRuntimeTest, AFileGoneBadEndsTheReplayWithItsMessage) {
+  Open();
+  provider->AdvanceTo(0);
+  NUI_IMAGE_FRAME depth{};
+  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(depthStream, 0, &depth), S_OK);
   std::filesystem::remove(temp.path() / names[3]);
   provider->AdvanceTo(100);
+  const ReplayState state = provider->GetReplayState();
+  EXPECT_TRUE(state.ended);
+  EXPECT_NE(state.failure.find(names[3]), std::string::npos) << state.failure;
   EXPECT_LT(sensor->NuiStatus(), 0);
+  EXPECT_FALSE(depthEvent->IsSet());
   ASSERT_TRUE(colorEvent->IsSet());
   NUI_IMAGE_FRAME colour{};
-  EXPECT_LT(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colour), 0);
-  EXPECT_EQ(colour.pFrameTexture, nullptr);
-  EXPECT_TRUE(colorEvent->IsSet());
-  // The program's recovery closes and opens again: the recording is checked anew.
-  sensor->NuiShutdown();
+  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colour), S_OK);
   EXPECT_FALSE(colorEvent->IsSet());
-  sensor.reset();
-  INuiSensor* again = nullptr;
-  ASSERT_EQ(provider->NuiCreateSensorByIndex(0, &again), S_OK);
-  ReleasePtr<INuiSensor> reopened(again);
-  EXPECT_EQ(reopened->NuiStatus(), S_OK);
-  EXPECT_LT(reopened->NuiInitialize(0x0B), 0);
+  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &colour), S_OK);
+  // The first frame's skeletons, then the empty last frame.
+  for (int take = 0; take < 2; ++take) {
+    ASSERT_TRUE(skeletonEvent->IsSet()) << take;
+    NUI_SKELETON_FRAME skeletons{};
+    EXPECT_EQ(sensor->NuiSkeletonGetNextFrame(0, &skeletons), S_OK);
+  }
+  EXPECT_FALSE(skeletonEvent->IsSet());
+  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(depthStream, &depth), S_OK);
 }
 
 TEST_F(FreenectRuntimeTest, ObjectsOutliveTheRuntime) {

@@ -17,6 +17,17 @@ constexpr PinholeCamera kNominalAsRaw{kNominalFocal, kNominalFocal, kNominalCent
                                       kNominalCentreY - 0.5};
 const Rotation kLevel{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
+// The points the program receives: the compact map written out.
+std::vector<NUI_DEPTH_IMAGE_POINT> PointsOf(const ColourPointMap& map,
+                                            const std::vector<std::uint16_t>& raw,
+                                            const NominalProjection& nominal) {
+  std::vector<std::int32_t> sources(kRawPixelCount);
+  map.Map(raw.data(), sources.data());
+  std::vector<NUI_DEPTH_IMAGE_POINT> points(kRawPixelCount, {5, 5, 5, 5});
+  WritePoints(sources.data(), raw.data(), nominal, points.data(), points.size());
+  return points;
+}
+
 TEST(ColourPointMapTest, ColourPixelGetsTheNominalPointItsSceneLandsOn) {
   NominalProjection nominal;
   nominal.Prepare(kTypicalDepthCamera, kLevel);
@@ -29,8 +40,7 @@ TEST(ColourPointMapTest, ColourPixelGetsTheNominalPointItsSceneLandsOn) {
       raw[static_cast<std::size_t>(v) * kRawWidth + u] = 1200;
     }
   }
-  std::vector<NUI_DEPTH_IMAGE_POINT> points(kRawPixelCount);
-  map.Map(raw.data(), nominal, points.data());
+  const std::vector<NUI_DEPTH_IMAGE_POINT> points = PointsOf(map, raw, nominal);
 
   const auto& r = kTypicalDepthToColourRotation;
   const auto& t = kTypicalDepthToColourTranslation;
@@ -75,8 +85,7 @@ TEST(ColourPointMapTest, RegistrationTablesPlaceEachDepthPixel) {
   std::vector<std::uint16_t> raw(kRawPixelCount, 1500);
   raw[100 * kRawWidth + 100] = 800;
   raw[300 * kRawWidth + 400] = 0;
-  std::vector<NUI_DEPTH_IMAGE_POINT> points(kRawPixelCount);
-  map.Map(raw.data(), nominal, points.data());
+  const std::vector<NUI_DEPTH_IMAGE_POINT> points = PointsOf(map, raw, nominal);
 
   const NUI_DEPTH_IMAGE_POINT plain = points[50 * kRawWidth + 60];
   EXPECT_EQ(plain.x, 60);
@@ -98,8 +107,7 @@ TEST(ColourPointMapTest, ColourPixelsNoReadingLandsOnHaveNoPoint) {
   ColourPointMap map;
   map.PrepareTypical(kTypicalDepthCamera, kTypicalColourCamera);
   std::vector<std::uint16_t> raw(kRawPixelCount, 0);
-  std::vector<NUI_DEPTH_IMAGE_POINT> points(kRawPixelCount, {5, 5, 5, 5});
-  map.Map(raw.data(), nominal, points.data());
+  const std::vector<NUI_DEPTH_IMAGE_POINT> points = PointsOf(map, raw, nominal);
   for (const NUI_DEPTH_IMAGE_POINT& p : points) {
     ASSERT_EQ(p.x, -1);
     ASSERT_EQ(p.y, -1);

@@ -36,11 +36,20 @@ std::string TiltFileBytes(std::int16_t x, std::int16_t y, std::int16_t z) {
 
 std::vector<std::string> WriteRecording(const std::filesystem::path& folder, int frames,
                                         double startSeconds) {
+  std::vector<double> seconds;
+  for (int k = 0; k < frames; ++k) {
+    seconds.push_back(startSeconds + k / 30.0);
+  }
+  return WriteRecordingAt(folder, seconds);
+}
+
+std::vector<std::string> WriteRecordingAt(const std::filesystem::path& folder,
+                                          const std::vector<double>& times) {
   std::filesystem::create_directories(folder);
   std::vector<std::string> names;
   std::string index;
-  for (int k = 0; k < frames; ++k) {
-    const double seconds = startSeconds + k / 30.0;
+  for (unsigned k = 0; k < times.size(); ++k) {
+    const double seconds = times[k];
     char name[64];
     std::snprintf(name, sizeof name, "d-%.6f-%u.pgm", seconds, 1000u * k);
     testsupport::WriteFile(folder / name, DepthFileBytes(static_cast<std::uint16_t>(600 + k)));

@@ -23,5 +23,8 @@ std::string TiltFileBytes(std::int16_t x, std::int16_t y, std::int16_t z);
 // names in play order.
 std::vector<std::string> WriteRecording(const std::filesystem::path& folder, int frames,
                                         double startSeconds = 1000.0);
+// The same with depth frame k at seconds[k] (its colour frame 1 ms, its tilt 2 ms later).
+std::vector<std::string> WriteRecordingAt(const std::filesystem::path& folder,
+                                          const std::vector<double>& seconds);
 
 }  // namespace freenecttest

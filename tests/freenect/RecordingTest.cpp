@@ -2,7 +2,9 @@
 // the program's clock, looping, and a file that goes away during the replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -58,6 +60,10 @@ TEST(RecordingFormatTest, MalformedRecordingsAreRefusedWithAMessage) {
        "is missing"},
       {"strange name", [](auto& dir, auto&) { WriteFile(dir / "INDEX.txt", "picture.png\n"); },
        "line 1: not a recording file name"},
+      {"escape bytes in a line",
+       [](auto& dir, auto&) { WriteFile(dir / "INDEX.txt", "\n\x1b]0;x\x07\x1b[2J\n"); },
+       "line 2: not a recording file name (d-, r- or a-<seconds>-<timestamp> with .pgm, .ppm or "
+       ".dump): '\\x1B]0;x\\x07\\x1B[2J'"},
       {"truncated depth",
        [](auto& dir, auto& names) { std::filesystem::resize_file(dir / names[0], 600000); },
        "truncated or wrong size"},
@@ -81,6 +87,14 @@ TEST(RecordingFormatTest, MalformedRecordingsAreRefusedWithAMessage) {
        "does not start with the header"},
       {"short tilt", [](auto& dir, auto& names) { WriteFile(dir / names[2], "abc"); },
        "has 3 bytes, not 12"},
+      {"index over 16 MB",
+       [](auto& dir, auto&) { std::filesystem::resize_file(dir / "INDEX.txt", (16u << 20) + 1); },
+       "larger than 16 MB"},
+      {"index of more than a million lines",
+       [](auto& dir, auto& names) {
+         WriteFile(dir / "INDEX.txt", names[0] + std::string(1000001, '\n'));
+       },
+       "more than 1000000 lines"},
       {"file is a folder",
        [](auto& dir, auto& names) {
          std::filesystem::remove(dir / names[0]);
@@ -95,6 +109,14 @@ TEST(RecordingFormatTest, MalformedRecordingsAreRefusedWithAMessage) {
     std::string error;
     EXPECT_FALSE(CheckRecording(temp.path(), error)) << c.name;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+  }
+  {
+    // A million lines, blank ones included, are still read.
+    testsupport::TempDir temp;
+    const std::vector<std::string> names = WriteRecording(temp.path(), 1);
+    WriteFile(temp.path() / "INDEX.txt", names[0] + std::string(1000000, '\n'));
+    std::string error;
+    EXPECT_TRUE(CheckRecording(temp.path(), error)) << error;
   }
   testsupport::TempDir temp;
   std::string error;
@@ -113,12 +135,14 @@ struct Collector : RawSink {
   void OnColour(const RawColourFrame& frame) override { colours.push_back(frame.rgb[0]); }
   void OnTilt(const RawTiltState& state) override { tiltY.push_back(state.accelerometerY); }
   void OnFailure(const std::string& message) override { failures.push_back(message); }
+  void OnEnd() override { ++ends; }
 
   std::vector<std::uint16_t> depths;
   std::vector<std::int64_t> depthTimes;
   std::vector<std::uint8_t> colours;
   std::vector<std::int16_t> tiltY;
   std::vector<std::string> failures;
+  int ends = 0;
 };
 
 TEST(RecordingSourceTest, DeliversEntriesWhenTheClockReachesThem) {
@@ -142,10 +166,84 @@ TEST(RecordingSourceTest, DeliversEntriesWhenTheClockReachesThem) {
   EXPECT_EQ(sink.depths, (std::vector<std::uint16_t>{600, 601, 602, 603}));
   EXPECT_EQ(sink.depthTimes, (std::vector<std::int64_t>{0, 33, 66, 100}));
   EXPECT_EQ(sink.colours.size(), 4u);
-  // Without looping the source falls silent at the end; that is no failure.
+  // Without looping the source ends after its last entry, once; that is no failure.
+  EXPECT_EQ(sink.ends, 1);
   source.AdvanceTo(20000);
   EXPECT_EQ(sink.depths.size(), 4u);
+  EXPECT_EQ(sink.ends, 1);
   EXPECT_TRUE(sink.failures.empty());
+}
+
+struct ClockCase {
+  const char* name;
+  std::vector<double> seconds;  // of each depth frame
+  std::vector<std::int64_t> dueMs;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecordingClockTest : public ::testing::TestWithParam<ClockCase> {};
+
+// Each frame is due a step after the one before it, whatever its seconds say: a step back
+// counts as one frame time, a jump as five seconds. Frames come when due, not before or later.
+TEST_P(RecordingClockTest, StepsAreClampedForward) {
+  testsupport::TempDir temp;
+  freenecttest::WriteRecordingAt(temp.path(), GetParam().seconds);
+  RecordingSource source(temp.path(), false, nullptr);
+  Collector sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  std::vector<std::int64_t> deliveredAt;
+  for (std::uint32_t ms = 0; ms <= 20000 && sink.ends == 0; ++ms) {
+    source.AdvanceTo(ms);
+    while (deliveredAt.size() < sink.depthTimes.size()) {
+      deliveredAt.push_back(ms);
+    }
+  }
+  ASSERT_EQ(sink.depthTimes.size(), GetParam().dueMs.size());
+  for (std::size_t k = 0; k < sink.depthTimes.size(); ++k) {
+    EXPECT_NEAR(sink.depthTimes[k], GetParam().dueMs[k], 1) << "frame " << k;
+    EXPECT_NEAR(deliveredAt[k], GetParam().dueMs[k], 1) << "frame " << k;
+  }
+  EXPECT_EQ(sink.ends, 1);
+  EXPECT_TRUE(sink.failures.empty());
+}
+
+// Colour and tilt entries 1 and 2 ms after each depth frame take part: the step from a tilt
+// back to the next depth frame's earlier time is one frame time (33.3 ms).
+INSTANTIATE_TEST_SUITE_P(
+    Times, RecordingClockTest,
+    ::testing::Values(ClockCase{"as recorded, 2.1 s apart", {100.0, 102.1, 104.2}, {0, 2100, 4200}},
+                      ClockCase{"backwards", {100.0, 101.0, 99.0}, {0, 1000, 1035}},
+                      ClockCase{"all at one time", {100.0, 100.0, 100.0}, {0, 35, 70}},
+                      ClockCase{"an hour's jump", {100.0, 3700.0, 3700.5}, {0, 5002, 5502}}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.name)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      }
+      return name;
+    });
+
+// A looping recording whose times run backwards goes round every few frame times, with its
+// times going on forward: no round is ever due at once after the one before.
+TEST(RecordingSourceTest, ALoopRunningBackwardsKeepsMovingForward) {
+  testsupport::TempDir temp;
+  freenecttest::WriteRecordingAt(temp.path(), {100.0, 50.0, 10.0});
+  RecordingSource source(temp.path(), true, nullptr);
+  Collector sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  source.AdvanceTo(10000);
+  // A round: two steps back of a frame time each, four of 1 ms, a frame time to the next
+  // round: 106 ms for three depth frames.
+  EXPECT_NEAR(static_cast<double>(sink.depths.size()), 3 * 10000 / 106.0, 3.0);
+  EXPECT_TRUE(std::is_sorted(sink.depthTimes.begin(), sink.depthTimes.end()));
+  EXPECT_EQ(std::adjacent_find(sink.depthTimes.begin(), sink.depthTimes.end()),
+            sink.depthTimes.end());
+  EXPECT_EQ(sink.ends, 0);
 }
 
 TEST(RecordingSourceTest, LoopsOneFrameTimeAfterTheLastEntry) {
@@ -194,6 +292,7 @@ TEST(RecordingSourceTest, FollowsARunningClockOnItsOwnThread) {
     void OnColour(const RawColourFrame&) override {}
     void OnTilt(const RawTiltState&) override {}
     void OnFailure(const std::string&) override {}
+    void OnEnd() override {}
     std::atomic<int> depths{0};
   } sink;
   std::string error;

@@ -13,6 +13,12 @@
 #             ends by SIGTERM.
 #   sighup    SIGHUP while the height dialog is open: no message box waits for an answer;
 #             setup.ini receives the loaded height, then the process ends by SIGHUP.
+#   unattended "vantolu --demo --height=120 --fullscreen --measurements=FILE", installed as a
+#             package installs it (usr/bin, usr/share/vantolu/image, setup.ini under
+#             XDG_CONFIG_HOME): no height dialog; the main window covers the screen, F11 makes
+#             it a window and F11 again full screen; heights are drawn with the installed
+#             images; Esc ends it and the configuration folder's setup.ini holds 120. With
+#             VANTOLU_INSTALLED_ROOT set, the program installed there is run instead of a copy.
 # The exit status is 0 after a normal end or a cancelled height dialog, 1 when the sensor
 # could not be opened.
 # Usage: run_vantolu.sh demo|nosensor|cancel|sigterm|sighup <vantolu executable> [screenshot directory]
@@ -49,10 +55,28 @@ fail() {
 }
 
 # setup.ini is written beside the executable: run a private copy, with its image folder.
-cp "$exe" "$work/vantolu"
-mkdir -p "$work/image"
+program="$work/vantolu"
+images="$work/image"
+settings="$work/setup.ini"
+if [ "$mode" = unattended ]; then
+  if [ -n "${VANTOLU_INSTALLED_ROOT:-}" ]; then
+    program="$VANTOLU_INSTALLED_ROOT/usr/bin/vantolu"
+  else
+    program="$work/root/usr/bin/vantolu"
+    mkdir -p "$work/root/usr/bin" "$work/root/usr/share/vantolu"
+    cp "$exe" "$program"
+    cp -r "$(dirname "$exe")/image" "$work/root/usr/share/vantolu/image"
+  fi
+  export XDG_CONFIG_HOME="$work/config"
+  settings="$XDG_CONFIG_HOME/vantolu/setup.ini"
+else
+  cp "$exe" "$program"
+  mkdir -p "$images"
+fi
 args=()
-if [ "$mode" = demo ]; then
+if [ "$mode" = unattended ]; then
+  args=(--demo --height=120 --fullscreen "--measurements=$work/log.csv")
+elif [ "$mode" = demo ]; then
   # Test digits of one exact colour each (set 0 red-magenta, set 1 green), so a screenshot
   # tells a drawn digit from the camera picture.
   for set in 0 1; do
@@ -188,11 +212,41 @@ close_about_and_main() {
 # and font libraries a real window loads keep allocations to the end, so leak checking is
 # off for this run (every other AddressSanitizer check stays on).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-(cd / && exec "$work/vantolu" "${args[@]}" >"$work/app.log" 2>&1) &
+(cd / && exec "$program" "${args[@]}" >"$work/app.log" 2>&1) &
 app_pid=$!
 
-height=$(wait_for_window "高さ入力")
-screenshot "$height" height_dialog
+if [ "$mode" != unattended ]; then
+  height=$(wait_for_window "高さ入力")
+  screenshot "$height" height_dialog
+fi
+
+# The width and height of a window, as "WxH".
+window_size() {
+  xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
+}
+
+# Waits until the window has the given size.
+wait_for_size() {
+  local size=""
+  for _ in $(seq 50); do
+    size=$(window_size "$1")
+    [ "$size" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the window is $size, expected $2"
+}
+
+# Waits for at least $1 rows in the measurement log.
+wait_for_readouts() {
+  local rows=0
+  for _ in $(seq 200); do
+    rows=$(($(wc -l <"$work/log.csv") - 1))
+    [ "$rows" -ge "$1" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while the demo ran"
+    sleep 0.1
+  done
+  fail "no height readout was drawn within 20 s"
+}
 
 case "$mode" in
   demo)
@@ -216,6 +270,30 @@ case "$mode" in
     [ "$digit_pixels" -ge 100 ] || fail "the main window shows no digit sprite"
     open_about "$main"
     close_about_and_main "$main"
+    ;;
+  unattended)
+    main=$(wait_for_window "Vantolu")
+    find_window "高さ入力" >/dev/null && fail "the height dialog was shown despite --height"
+    wait_for_size "$main" 1024x768
+    # A message box (captioned "vantolu") would say that the images were not found.
+    find_window "vantolu" >/dev/null && fail "a message box opened at start"
+    wait_for_readouts 5
+    # Measured with 120 cm instead of the demo's 75.5: the adult (172 cm) reads about 216.
+    tallest=$(tail -n +2 "$work/log.csv" | cut -d, -f7 | sort -n | tail -1)
+    echo "tallest readout with --height=120: $tallest cm"
+    [ "$tallest" -ge 212 ] && [ "$tallest" -le 220 ] || fail "the readouts do not use 120 cm"
+    press "$main" F11
+    for _ in $(seq 50); do
+      [ "$(window_size "$main")" != 1024x768 ] && break
+      sleep 0.1
+    done
+    windowed=$(window_size "$main")
+    echo "full screen 1024x768, after F11 $windowed"
+    [ "$windowed" != 1024x768 ] || fail "F11 did not leave full screen"
+    screenshot "$main" windowed
+    press "$main" F11
+    wait_for_size "$main" 1024x768
+    press "$main" Escape
     ;;
   sigterm)
     # The field is the third tab stop (OK, Cancel, field); Tab selects its text.
@@ -285,9 +363,12 @@ if [ "$mode" = sighup ]; then
 fi
 
 expected_height=75.500000
-[ "$mode" = sigterm ] && expected_height=120.000000
-[ -f "$work/setup.ini" ] || fail "setup.ini was not written beside the executable"
-grep -Fxq "[KINECT]" "$work/setup.ini" || fail "setup.ini has no [KINECT] section"
-grep -Fxq "HEIGHT=$expected_height" "$work/setup.ini" ||
+[ "$mode" = sigterm ] || [ "$mode" = unattended ] && expected_height=120.000000
+[ -f "$settings" ] || fail "setup.ini was not written at $settings"
+grep -Fxq "[KINECT]" "$settings" || fail "setup.ini has no [KINECT] section"
+grep -Fxq "HEIGHT=$expected_height" "$settings" ||
   fail "setup.ini has no HEIGHT=$expected_height"
+if [ "$mode" = unattended ]; then
+  [ ! -e "$(dirname "$program")/setup.ini" ] || fail "setup.ini was written beside the program"
+fi
 echo "PASS: $mode"

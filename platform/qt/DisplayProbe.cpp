@@ -1,0 +1,69 @@
+#include "platform/qt/DisplayProbe.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace platform::qt {
+
+namespace {
+
+const char* Value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// Connects to the X server as Qt would (DISPLAY, XAUTHORITY) and hangs up again.
+bool XServerAnswers() {
+  if (Value("DISPLAY") == nullptr) {
+    return false;
+  }
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answers;
+}
+
+// The Wayland compositor's socket: WAYLAND_DISPLAY itself when it is a path, else that name
+// in XDG_RUNTIME_DIR.
+bool WaylandAnswers() {
+  const char* name = Value("WAYLAND_DISPLAY");
+  if (name == nullptr) {
+    return false;
+  }
+  std::string path = name;
+  if (path.front() != '/') {
+    const char* runtimeDir = Value("XDG_RUNTIME_DIR");
+    if (runtimeDir == nullptr) {
+      return false;
+    }
+    path = std::string(runtimeDir) + "/" + path;
+  }
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) {
+    return false;
+  }
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return false;
+  }
+  const bool answers =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return answers;
+}
+
+}  // namespace
+
+bool DisplayOpens() {
+  return Value("QT_QPA_PLATFORM") != nullptr || XServerAnswers() || WaylandAnswers();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,57 @@
+// The scene table through both paths: people standing still with the whole head in view are
+// read on at least 95 % of the pictures, never more than 2 cm off, never on the wrong person,
+// never with two labels on one face, with a steady number (it changes on at most 5 % of
+// consecutive pictures), and read again within 0.5 s after coming back into view. One case per
+// condition the table shows; bench/scenes/SceneSweep.cpp prints the whole table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scenetable/SceneTable.h"
+
+namespace {
+
+using scenetable::ScenePath;
+
+struct Case {
+  const char* scene;  // group/name under tests/scenes
+  ScenePath path;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) {
+  return out << c.scene << " (" << scenetable::PathName(c.path) << ")";
+}
+
+const Case kCases[] = {
+    {"flicker/still_130_at_3m", ScenePath::kSimulator},
+    {"flicker/still_130_at_3m", ScenePath::kReplay},
+};
+
+class SceneTableTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SceneTableTest, StillPeopleAreReadSteadilyAndRightly) {
+  const Case& c = GetParam();
+  std::string missing;
+  const std::optional<sim::Scene> scene = scenetable::LoadTableScene(
+      scenetable::ScenesFolder() / (std::string(c.scene) + ".json"), missing);
+  if (!scene) GTEST_SKIP() << missing;
+  const scenetable::SceneFigures f = scenetable::RunScene(*scene, c.path);
+  std::printf(
+      "%s, %s: coverage %d/%d, mean error %.2f cm, max %.1f cm, wrong person %d, double labels "
+      "%d, flicker %d/%d, %d comebacks, longest wait %.2f s\n",
+      c.scene, scenetable::PathName(c.path), f.covered, f.counted, f.MeanAbsErrorCm(),
+      f.maxAbsErrorCm, f.wrongPerson, f.doubleLabels, f.changes, f.steadyPairs, f.recoveries,
+      f.worstRecoveryS);
+  ASSERT_GT(f.counted, 0) << "nobody stood still in view: the scene shows nothing";
+  EXPECT_GE(f.Coverage(), 0.95);
+  EXPECT_LE(f.maxAbsErrorCm, 2.0);
+  EXPECT_EQ(f.wrongPerson, 0);
+  EXPECT_EQ(f.doubleLabels, 0);
+  EXPECT_LE(f.Flicker(), 0.05);
+  EXPECT_FALSE(f.neverRecovered);
+  EXPECT_LE(f.worstRecoveryS, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, SceneTableTest, ::testing::ValuesIn(kCases));
+
+}  // namespace
