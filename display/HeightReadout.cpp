@@ -19,12 +19,18 @@ std::optional<std::int32_t> HeightFromDepth(std::int32_t depthRow, std::uint32_t
   return TruncateToInt32(y * 100.0f + sensorHeightCm + 10.0f);
 }
 
+bool DepthBelongsToUser(std::uint16_t depthPixel, std::int32_t skeletonSlot) {
+  return skeletonSlot >= 1 && skeletonSlot <= runtime::NUI_SKELETON_COUNT &&
+         (depthPixel & 7u) == static_cast<std::uint32_t>(skeletonSlot);
+}
+
 // For each tracked user with a tracked face: the height over the face, in digit sprites of
 // the user's set and the user's unit sprite, in cells 50 camera-image pixels apart starting
 // 50 pixels left of and 80 above the face point. A user whose face point or depth point lies
-// outside its image, who has no depth reading under the face point, or whose height has no
-// integer, is skipped for the frame. Nothing is measured before the connection's first depth
-// frame and point map: until then both hold an earlier connection's data or zeros.
+// outside its image, whose depth pixel under the face point carries another player index than
+// the user's own or no reading, or whose height has no integer, is skipped for the frame. Nothing
+// is measured before the connection's first depth frame and point map: until then both hold an
+// earlier connection's data or zeros.
 void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
   if (!m_depthFrameSinceOpen || !m_pointMapSinceOpen) {
     return;
@@ -54,6 +60,12 @@ void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
     }
     const std::size_t depthIndex = std::size_t(point.y) * m_depthWidth + std::size_t(point.x);
     if (depthIndex >= m_depthPixels.size()) {
+      continue;
+    }
+    // The depth under the face point must be this user's own: where another person's head
+    // overlaps the face (or the face point slips onto the background) the number would be
+    // someone else's, or nobody's.
+    if (!DepthBelongsToUser(m_depthPixels[depthIndex], user.skeletonSlot)) {
       continue;
     }
     const std::uint32_t depthMm = m_depthPixels[depthIndex] >> 3u;

@@ -11,3 +11,8 @@
 // absurd installation height, NaN, infinity).
 std::optional<std::int32_t> HeightFromDepth(std::int32_t depthRow, std::uint32_t depthMm,
                                             float sensorHeightCm);
+
+// Whether a depth pixel (millimetres << 3 | player index) belongs to the person whose skeleton
+// is in the given slot, counted from 1 as user records keep it: the runtime gives the pixels
+// of the person in slot s (counted from 0) the player index s + 1.
+bool DepthBelongsToUser(std::uint16_t depthPixel, std::int32_t skeletonSlot);

@@ -41,7 +41,9 @@ int RunDesktop(int& argc, char** argv, const Options& options,
         stderr);
     return kExitUsage;
   }
-  if (!platform::qt::DisplayOpens()) {
+  // Held until the end: Qt opens its display while the probe's connection is still open.
+  const platform::qt::DisplayProbe display;
+  if (!display.Opens()) {
     const std::string named = platform::PrintableText(
         Set("DISPLAY") ? std::string("DISPLAY=") + std::getenv("DISPLAY")
                        : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY"));

@@ -18,17 +18,6 @@ const char* Value(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-// Connects to the X server as Qt would (DISPLAY, XAUTHORITY) and hangs up again.
-bool XServerAnswers() {
-  if (Value("DISPLAY") == nullptr) {
-    return false;
-  }
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
-}
-
 // The Wayland compositor's socket: WAYLAND_DISPLAY itself when it is a path, else that name
 // in XDG_RUNTIME_DIR.
 bool WaylandAnswers() {
@@ -62,8 +51,23 @@ bool WaylandAnswers() {
 
 }  // namespace
 
-bool DisplayOpens() {
-  return Value("QT_QPA_PLATFORM") != nullptr || XServerAnswers() || WaylandAnswers();
+DisplayProbe::DisplayProbe() {
+  if (Value("QT_QPA_PLATFORM") != nullptr) {
+    m_opens = true;
+    return;
+  }
+  // Connects to the X server as Qt will (DISPLAY, XAUTHORITY).
+  if (Value("DISPLAY") != nullptr) {
+    m_x = xcb_connect(nullptr, nullptr);
+    m_opens = xcb_connection_has_error(m_x) == 0;
+  }
+  m_opens = m_opens || WaylandAnswers();
+}
+
+DisplayProbe::~DisplayProbe() {
+  if (m_x != nullptr) {
+    xcb_disconnect(m_x);
+  }
 }
 
 }  // namespace platform::qt

@@ -14,8 +14,12 @@ constexpr std::uint32_t kPollMs = 2;
 // How far a clocked source may fall behind before it goes on from where it is.
 constexpr double kMaxLagMs = 1000.0;
 
+// The shortest step between two entries: entries listed at one time come a millisecond apart,
+// so no pass of the program meets a burst of them.
+constexpr double kMinStepMs = 1.0;
+
 // When each entry is due after the first, on the recording's own clock with every step
-// clamped to a forward one of at most RecordingSource::kMaxStepMs.
+// clamped to a forward one of kMinStepMs to RecordingSource::kMaxStepMs.
 std::vector<double> DueTimes(const std::vector<RecordingEntry>& entries) {
   std::vector<double> due;
   due.reserve(entries.size());
@@ -23,7 +27,7 @@ std::vector<double> DueTimes(const std::vector<RecordingEntry>& entries) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) {
       const double step = (entries[i].seconds - entries[i - 1].seconds) * 1000.0;
-      at += step >= 0.0 ? std::min(step, RecordingSource::kMaxStepMs) : kFrameMs;
+      at += step >= 0.0 ? std::clamp(step, kMinStepMs, RecordingSource::kMaxStepMs) : kFrameMs;
     }
     due.push_back(at);
   }

@@ -53,6 +53,33 @@ INSTANTIATE_TEST_SUITE_P(
                       HeightCase{"NotANumber", 100, 2000, std::nanf(""), std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+struct OwnerCase {
+  const char* name;
+  std::uint16_t depthPixel;
+  std::int32_t skeletonSlot;
+  bool belongs;
+};
+
+class DepthBelongsToUserTest : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(DepthBelongsToUserTest, OnlyTheUsersOwnPlayerIndexCounts) {
+  const OwnerCase& c = GetParam();
+  EXPECT_EQ(DepthBelongsToUser(c.depthPixel, c.skeletonSlot), c.belongs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, DepthBelongsToUserTest,
+    ::testing::Values(OwnerCase{"OwnIndexSlot1", 2000 << 3 | 1, 1, true},
+                      OwnerCase{"OwnIndexSlot6", 2000 << 3 | 6, 6, true},
+                      OwnerCase{"OwnIndexNoReading", 1, 1, true},
+                      OwnerCase{"AnotherPlayer", 2000 << 3 | 2, 1, false},
+                      OwnerCase{"AnotherPlayerFurther", 3500 << 3 | 1, 2, false},
+                      OwnerCase{"Background", 2000 << 3, 1, false},
+                      OwnerCase{"IndexSevenNeverAUser", 2000 << 3 | 7, 7, false},
+                      OwnerCase{"NoSkeleton", 2000 << 3 | 1, -1, false},
+                      OwnerCase{"SlotZeroIsNone", 2000 << 3, 0, false}),
+    [](const auto& info) { return info.param.name; });
+
 Rgba DigitColour(int set, int digit) {
   return {static_cast<std::uint8_t>(20 + 20 * digit), static_cast<std::uint8_t>(set == 0 ? 0 : 255),
           200};
@@ -108,7 +135,7 @@ class ReadoutTest : public displaytest::DisplayTest {
     m_dialog.m_pDepthPoints[colourIndex] = {dx, dy, static_cast<std::int32_t>(depthMm), 0};
     if (dx >= 0 && dy >= 0 && dx < 640 && dy < 480) {
       m_dialog.m_depthPixels[static_cast<std::size_t>(dy) * 640 + dx] =
-          static_cast<std::uint16_t>(depthMm << 3 | 2);  // player index 2 below the depth
+          static_cast<std::uint16_t>(depthMm << 3 | (u + 1));  // the user's own player index
     }
   }
 
@@ -309,7 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"NoDepthMap", [](CMeziroDlg& d, auto&) { d.m_pDepthPoints.reset(); }},
         // A pixel without a reading (hair, glasses, dark clothes, edges) reads 0.
         SkipCase{"NoDepthReading",
-                 [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 2; }},
+                 [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 1; }},
+        // Another person's head over the face: its depth would give another height.
+        SkipCase{"AnotherPlayersDepth",
+                 [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 1500 << 3 | 2; }},
+        SkipCase{"NobodysDepth",
+                 [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 1500 << 3; }},
         // The buffers still hold what an earlier connection left.
         SkipCase{"NoDepthFrameSinceTheOpen",
                  [](CMeziroDlg& d, auto&) { d.m_depthFrameSinceOpen = false; }},

@@ -94,6 +94,37 @@ TEST_F(InterfaceTest, AFruitlessSearchWithoutHintsIsRepeatedOnEveryTenthFrame) {
   EXPECT_EQ(rig.Step(m_face, true, &hints), S_OK);
 }
 
+// Without hints only the columns where the depth image shows people are searched: nothing in
+// an empty room, the face where a person stands over it, nothing where the person stands
+// elsewhere.
+TEST_F(InterfaceTest, ASearchWithoutHintsLooksOnlyWhereTheDepthImageShowsPeople) {
+  TrackerRig finder;
+  ASSERT_EQ(finder.Step(m_face, true), S_OK);
+  const int faceX = static_cast<int>(finder.Glabella()->x);
+  ASSERT_GT(faceX, 200);
+  struct PeopleCase {
+    const char* name;
+    int first;  // columns with a player index
+    int last;
+    bool found;
+  };
+  const PeopleCase cases[] = {{"Nobody", 0, -1, false},
+                              {"PersonOverTheFace", faceX - 20, faceX + 20, true},
+                              {"WholeWidth", 0, m_face.width - 1, true},
+                              {"PersonAtTheLeftEdge", 0, 10, false}};
+  for (const PeopleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint16_t> depth(static_cast<std::size_t>(m_face.width) * m_face.height,
+                                     2500 << 3);
+    for (int y = 0; y < m_face.height; ++y) {
+      for (int x = c.first; x <= c.last; ++x) depth[y * m_face.width + x] |= 3;
+    }
+    TrackerRig rig;
+    rig.ShowDepth(&depth);
+    EXPECT_EQ(rig.Step(m_face, true) >= 0, c.found);
+  }
+}
+
 TEST_F(InterfaceTest, WithoutANewFrameTheLastPointsAreReturnedUnchanged) {
   TrackerRig rig;
   ASSERT_EQ(rig.Step(m_face, true), S_OK);

@@ -78,7 +78,8 @@ Picture Picture::Turned() const {
 
 TrackerRig::TrackerRig()
     : m_tracker(dlibface::CreateFaceTracker([this] { return m_framesTaken; })),
-      m_colour(dlibface::CreateImage()) {
+      m_colour(dlibface::CreateImage()),
+      m_depth(dlibface::CreateImage()) {
   if (!m_tracker) {
     ADD_FAILURE() << "the face tracker could not be created";
     return;
@@ -95,7 +96,13 @@ HRESULT TrackerRig::Step(Picture& picture, bool start, const FTHeadHints* hints,
   if (newFrame) ++m_framesTaken;
   m_colour->Attach(picture.width, picture.height, picture.bgrx.data(), FTIMAGEFORMAT_UINT8_B8G8R8X8,
                    picture.width * 4);
-  const FT_SENSOR_DATA data{m_colour.get(), nullptr, 1.0f, {0, 0}};
+  IFTImage* depth = nullptr;
+  if (m_depthPixels != nullptr) {
+    m_depth->Attach(picture.width, picture.height, m_depthPixels->data(),
+                    FTIMAGEFORMAT_UINT16_D13P3, picture.width * 2);
+    depth = m_depth.get();
+  }
+  const FT_SENSOR_DATA data{m_colour.get(), depth, 1.0f, {0, 0}};
   return start ? m_tracker->StartTracking(&data, hints, m_result.get())
                : m_tracker->ContinueTracking(&data, hints, m_result.get());
 }

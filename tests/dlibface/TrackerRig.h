@@ -50,6 +50,9 @@ class TrackerRig {
   // before): start or continue, with or without hints. Returns the step's result.
   HRESULT Step(Picture& picture, bool start, const runtime::FTHeadHints* hints = nullptr,
                bool newFrame = true);
+  // From now on each step also hands over a depth image of the picture's size reading these
+  // pixels (millimetres << 3 | player index); null hands over none, as before.
+  void ShowDepth(std::vector<std::uint16_t>* pixels) { m_depthPixels = pixels; }
   HRESULT Status() { return m_result->GetStatus(); }
   void Reset() { m_result->Reset(); }
   // Shape point 15 while a face is tracked.
@@ -61,6 +64,8 @@ class TrackerRig {
   runtime::ReleasePtr<runtime::IFTFaceTracker> m_tracker;
   runtime::ReleasePtr<runtime::IFTResult> m_result;
   runtime::ReleasePtr<runtime::IFTImage> m_colour;
+  runtime::ReleasePtr<runtime::IFTImage> m_depth;
+  std::vector<std::uint16_t>* m_depthPixels = nullptr;
 };
 
 }  // namespace dlibfacetest

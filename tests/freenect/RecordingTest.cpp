@@ -227,6 +227,30 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// One file listed many times at one time: the entries come a millisecond apart, not in one
+// burst.
+TEST(RecordingSourceTest, EntriesAtOneTimeComeAMillisecondApart) {
+  testsupport::TempDir temp;
+  const std::vector<std::string> names = WriteRecording(temp.path(), 1);
+  std::string index;
+  for (int k = 0; k < 200; ++k) {
+    index += names[0] + "\n";
+  }
+  WriteFile(temp.path() / "INDEX.txt", index);
+  RecordingSource source(temp.path(), false, nullptr);
+  Collector sink;
+  std::string error;
+  ASSERT_TRUE(source.Start(sink, error)) << error;
+  source.AdvanceTo(0);
+  EXPECT_EQ(sink.depths.size(), 1u);
+  source.AdvanceTo(99);
+  EXPECT_EQ(sink.depths.size(), 100u);
+  EXPECT_EQ(sink.ends, 0);
+  source.AdvanceTo(199);
+  EXPECT_EQ(sink.depths.size(), 200u);
+  EXPECT_EQ(sink.ends, 1);
+}
+
 // A looping recording whose times run backwards goes round every few frame times, with its
 // times going on forward: no round is ever due at once after the one before.
 TEST(RecordingSourceTest, ALoopRunningBackwardsKeepsMovingForward) {

@@ -11,6 +11,9 @@
 #   sigterm   "vantolu --demo": 120 typed into the height dialog, then SIGTERM while the About
 #             box is open: the normal tear-down writes HEIGHT=120.000000, then the process
 #             ends by SIGTERM.
+#   replay    "vantolu --replay REC --loop --height=120" over a recording whose times run
+#             backwards: once its picture is drawn, SIGTERM ends the program within a second,
+#             after the normal tear-down (setup.ini holds 120).
 #   sighup    SIGHUP while the height dialog is open: no message box waits for an answer;
 #             setup.ini receives the loaded height, then the process ends by SIGHUP.
 #   unattended "vantolu --demo --height=120 --fullscreen --measurements=FILE", installed as a
@@ -21,7 +24,8 @@
 #             VANTOLU_INSTALLED_ROOT set, the program installed there is run instead of a copy.
 # The exit status is 0 after a normal end or a cancelled height dialog, 1 when the sensor
 # could not be opened.
-# Usage: run_vantolu.sh demo|nosensor|cancel|sigterm|sighup <vantolu executable> [screenshot directory]
+# Usage: run_vantolu.sh demo|nosensor|cancel|sigterm|sighup|replay|unattended <vantolu executable>
+#        [screenshot directory]
 set -euo pipefail
 
 mode=$1
@@ -90,6 +94,21 @@ elif [ "$mode" = demo ]; then
 else
   cp "$(dirname "$exe")"/image/*.png "$work/image/" 2>/dev/null || true
   [ "$mode" = sigterm ] && args=(--demo)
+fi
+if [ "$mode" = replay ]; then
+  # Three depth and colour frames whose times run backwards (5, 3, 1 s); every colour frame is
+  # rgb(40,200,90).
+  rec="$work/rec"
+  mkdir -p "$rec"
+  printf '\050\310\132' >"$work/px"
+  for _ in $(seq 19); do cat "$work/px" "$work/px" >"$work/px2" && mv "$work/px2" "$work/px"; done
+  : >"$rec/INDEX.txt"
+  for t in 5 3 1; do
+    { printf 'P5 640 480 65535\n'; head -c 614400 /dev/zero; } >"$rec/d-$t.0-$t.pgm"
+    { printf 'P6 640 480 255\n'; head -c 921600 "$work/px"; } >"$rec/r-$t.01-$t.ppm"
+    printf 'd-%s.0-%s.pgm\nr-%s.01-%s.ppm\n' $t $t $t $t >>"$rec/INDEX.txt"
+  done
+  args=(--replay "$rec" --loop --height=120)
 fi
 
 # A private X server on a display number of its own. Two runs at once may try the same
@@ -215,7 +234,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd / && exec "$program" "${args[@]}" >"$work/app.log" 2>&1) &
 app_pid=$!
 
-if [ "$mode" != unattended ]; then
+if [ "$mode" != unattended ] && [ "$mode" != replay ]; then
   height=$(wait_for_window "高さ入力")
   screenshot "$height" height_dialog
 fi
@@ -307,6 +326,30 @@ case "$mode" in
     open_about "$main"
     kill -TERM "$app_pid"
     ;;
+  replay)
+    main=$(wait_for_window "Vantolu")
+    # Start-up (the face model loads) is over once the recording's picture is drawn.
+    drawn=0
+    for _ in $(seq 300); do
+      if /usr/bin/import -window "$main" "$work/main.png" 2>/dev/null; then
+        drawn=$(/usr/bin/convert "$work/main.png" -depth 8 txt:- | grep -c 'srgb(40,200,90)' || true)
+      fi
+      [ "$drawn" -ge 1000 ] && break
+      kill -0 "$app_pid" 2>/dev/null || fail "the program ended while the replay ran"
+      sleep 0.1
+    done
+    [ "$drawn" -ge 1000 ] || fail "the recording's picture was not drawn within 30 s"
+    sleep 1
+    start=$(date +%s%N)
+    kill -TERM "$app_pid"
+    for _ in $(seq 500); do
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.01
+    done
+    took=$((($(date +%s%N) - start) / 1000000))
+    echo "SIGTERM while a replay with backward times loops: the program ended after $took ms"
+    [ "$took" -le 1000 ] || fail "SIGTERM took $took ms to end the replay"
+    ;;
   sighup)
     kill -HUP "$app_pid"
     ;;
@@ -350,7 +393,7 @@ wait "$app_pid" || status=$?
 app_pid=""
 case "$mode" in
   nosensor) expected_status=1 ;;
-  sigterm) expected_status=$((128 + 15)) ;;
+  sigterm | replay) expected_status=$((128 + 15)) ;;
   sighup) expected_status=$((128 + 1)) ;;
   *) expected_status=0 ;;
 esac
@@ -363,7 +406,8 @@ if [ "$mode" = sighup ]; then
 fi
 
 expected_height=75.500000
-[ "$mode" = sigterm ] || [ "$mode" = unattended ] && expected_height=120.000000
+[ "$mode" = sigterm ] || [ "$mode" = unattended ] || [ "$mode" = replay ] &&
+  expected_height=120.000000
 [ -f "$settings" ] || fail "setup.ini was not written at $settings"
 grep -Fxq "[KINECT]" "$settings" || fail "setup.ini has no [KINECT] section"
 grep -Fxq "HEIGHT=$expected_height" "$settings" ||

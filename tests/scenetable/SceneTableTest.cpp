@@ -25,6 +25,13 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 const Case kCases[] = {
     {"flicker/still_130_at_3m", ScenePath::kSimulator},
     {"flicker/still_130_at_3m", ScenePath::kReplay},
+    // Both real trackers together once missed this person for good: the detector missed the
+    // face at the one resampling the depth-found hint gave, on every frame of a still scene.
+    {"side/adult_170_0m8_aside_at_3m", ScenePath::kSimulator},
+    {"side/adult_170_0m8_aside_at_3m", ScenePath::kReplay},
+    // A shorter passer-by's head behind the standing person's face: no number from the other
+    // head's depth, no second label on the face.
+    {"overlap/shorter_passer_behind", ScenePath::kSimulator},
 };
 
 class SceneTableTest : public ::testing::TestWithParam<Case> {};
