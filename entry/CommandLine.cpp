@@ -91,6 +91,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       options.loop = true;
     } else if (option == "--fullscreen") {
       options.fullScreen = true;
+    } else if (option == "--calibrate") {
+      options.calibrate = true;
     } else if (option == "--record") {
       if (!value(options.recordFolder) || options.recordFolder.empty()) {
         return Error("--record needs a folder");
@@ -141,6 +143,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   if (options.snapshotPath.empty() && (sizeGiven || framesGiven)) {
     return Error("--frames and --size apply to --snapshot only");
   }
+  if (options.calibrate && (!options.snapshotPath.empty() || !options.recordFolder.empty() ||
+                            !options.measurementsPath.empty() || !options.heightText.empty() ||
+                            options.fullScreen || options.loop)) {
+    return Error(
+        "--calibrate only measures: it takes no --snapshot, --record, --measurements, "
+        "--height, --fullscreen or --loop");
+  }
   if (!options.snapshotPath.empty() && options.fullScreen) {
     return Error("--fullscreen applies to a window only, not to --snapshot");
   }
@@ -166,6 +175,13 @@ std::string UsageText() {
          "                       found in the depth frames, as with a real sensor\n"
          "  --face-tracker truth|dlib  faces in simulated frames: from the scene (default) or\n"
          "                       found in the colour pictures with dlib, as with a real sensor\n"
+         "\n"
+         "Installation:\n"
+         "  --calibrate          watch about 2 s of frames (the sensor, --replay DIR or\n"
+         "                       --scene FILE), find the floor and print the sensor's\n"
+         "                       installation height, pitch and roll; with the attached\n"
+         "                       sensor the height is saved in setup.ini for the next start.\n"
+         "                       Exit status 1 when no floor can be measured\n"
          "\n"
          "Headless snapshot (no display needed):\n"
          "  --snapshot FILE.png  draw without a window and write the picture to FILE.png\n"

@@ -38,6 +38,8 @@ struct Options {
   std::string heightText;
   // A window run starts full screen (F11 toggles it either way).
   bool fullScreen = false;
+  // Measure the installation height, pitch and roll from the frames, print them and end.
+  bool calibrate = false;
 
   // CSV file receiving one row per drawn height readout; empty: none.
   std::string measurementsPath;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "entry/CalibrateMode.h"
 #include "entry/CommandLine.h"
 #include "entry/DesktopMode.h"
 #include "entry/ExitStatus.h"
@@ -134,6 +135,9 @@ int Run(int argc, char** argv, const platform::StopSignals& stopSignals) {
     }
   }
 
+  if (options.calibrate) {
+    return entry::RunCalibrate(options, scene, platform::GetModuleDirectory());
+  }
   if (!options.snapshotPath.empty()) {
     return entry::RunSnapshot(options, scene, platform::GetModuleDirectory());
   }

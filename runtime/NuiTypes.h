@@ -137,6 +137,10 @@ struct NUI_SKELETON_DATA {
 struct NUI_SKELETON_FRAME {
   std::int64_t timeStamp;
   std::uint32_t frameNumber;
+  // The floor the runtime sees, in camera space: points p on it satisfy
+  // x p.x + y p.y + z p.z + w = 0, (x, y, z) the unit normal pointing up, w the sensor's
+  // height above the floor in metres. All zero while the floor is not known.
+  Vector4 vFloorClipPlane;
   std::array<NUI_SKELETON_DATA, NUI_SKELETON_COUNT> skeletonData;
 };
 

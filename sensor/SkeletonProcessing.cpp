@@ -51,6 +51,11 @@ void CMeziroDlg::RederivePoint(const Vector4& in, Vector4& out) const {
 }
 
 void CMeziroDlg::ProcessSkeletonFrame(const NUI_SKELETON_FRAME& frame) {
+  // The floor the runtime sees gives the installation height as measured; the last one seen
+  // stays while a frame knows none (people hiding the floor).
+  if (frame.vFloorClipPlane.w > 0.0f) {
+    m_floorHeightCm = frame.vFloorClipPlane.w * 100.0f;
+  }
   for (TrackedUser& user : m_users) {
     user.skeletonSlot = -1;
   }

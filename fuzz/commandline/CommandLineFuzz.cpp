@@ -64,6 +64,9 @@ std::vector<std::string> ToArguments(const Options& o) {
   if (o.fullScreen) {
     arguments.push_back("--fullscreen");
   }
+  if (o.calibrate) {
+    arguments.push_back("--calibrate");
+  }
   if (!o.measurementsPath.empty()) {
     arguments.insert(arguments.end(), {"--measurements", o.measurementsPath});
   }
@@ -76,7 +79,8 @@ bool Same(const Options& a, const Options& b) {
          a.faceTracker == b.faceTracker && a.snapshotPath == b.snapshotPath &&
          a.frames == b.frames && a.width == b.width && a.height == b.height &&
          a.heightText == b.heightText && a.measurementsPath == b.measurementsPath &&
-         a.fullScreen == b.fullScreen && a.showHelp == b.showHelp && a.showVersion == b.showVersion;
+         a.fullScreen == b.fullScreen && a.calibrate == b.calibrate && a.showHelp == b.showHelp &&
+         a.showVersion == b.showVersion;
 }
 
 void CheckOptions(const Options& o) {
@@ -96,6 +100,9 @@ void CheckOptions(const Options& o) {
                                       o.height == defaults.height),
           "pictures and size are set only for a snapshot");
   Require(o.snapshotPath.empty() || !o.fullScreen, "only a window is full screen");
+  Require(!o.calibrate || (o.snapshotPath.empty() && o.recordFolder.empty() &&
+                           o.measurementsPath.empty() && o.heightText.empty() && !o.fullScreen),
+          "a calibration only measures");
 }
 
 }  // namespace

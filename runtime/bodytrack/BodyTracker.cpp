@@ -167,6 +167,10 @@ void BodyTracker::Track(const DepthFrame& frame, BodyFrame& out) {
 
   s.grid.Load(frame);
   out.floor = s.floor.Fit(s.grid, Gravity(frame));
+  if (out.floor.trusted) {
+    out.skeletons.vFloorClipPlane = {out.floor.normal[0], out.floor.normal[1], out.floor.normal[2],
+                                     out.floor.offset};
+  }
   // Without a floor in sight, people are measured from the lowest points seen.
   if (!out.floor.trusted) out.floor = s.floor.Lowest();
   std::fill(s.cellPlayer.begin(), s.cellPlayer.end(), 0);

@@ -13,6 +13,9 @@ namespace {
 
 constexpr NUI_DEPTH_IMAGE_POINT kNoPoint{-1, -1, 0, 0};
 
+// A colour pixel no raw pixel landed on, while mapping.
+constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
 }  // namespace
 
 void ColourPointMap::PrepareTypical(const PinholeCamera& depthCamera,
@@ -68,8 +71,7 @@ std::int32_t ColourPointMap::RegisteredIndex(std::size_t i, std::uint16_t mm) co
 
 void ColourPointMap::Map(const std::uint16_t* rawMm, std::int32_t* sources) const {
   m_landing.resize(kRawPixelCount);
-  m_nearest.assign(kRawPixelCount, 0);
-  m_source.resize(kRawPixelCount);
+  m_nearest.resize(kRawPixelCount);
   std::int32_t* landing = m_landing.data();
   if (m_useRegistration) {
     for (std::size_t i = 0; i < kRawPixelCount; ++i) {
@@ -108,42 +110,40 @@ void ColourPointMap::Map(const std::uint16_t* rawMm, std::int32_t* sources) cons
       }
     }
   }
-  // Where several raw pixels land on one colour pixel the nearest wins (the first of equals).
-  std::uint16_t* nearest = m_nearest.data();
-  std::int32_t* source = m_source.data();
+  // Where several raw pixels land on one colour pixel the nearest wins, the first of equals.
+  // Each colour pixel keeps the smallest (depth, raw pixel) pair, "none" being the largest.
+  std::uint64_t* nearest = m_nearest.data();
+  std::fill_n(nearest, kRawPixelCount, kNone);
   for (std::size_t i = 0; i < kRawPixelCount; ++i) {
     const std::int32_t colour = landing[i];
     if (colour < 0) {
       continue;
     }
-    std::uint16_t& slot = nearest[colour];
-    const std::uint16_t mm = rawMm[i];
-    if (slot == 0 || mm < slot) {
-      slot = mm;
-      source[colour] = static_cast<std::int32_t>(i);
-    }
+    std::uint64_t& slot = nearest[colour];
+    slot = std::min(slot, std::uint64_t{rawMm[i]} << 32 | i);
   }
   // A one-pixel hole takes the nearer of two neighbours filled by the splatting above (holes
-  // filled here are not taken as neighbours: m_nearest keeps only the splatted ones).
-  const auto pick = [nearest, source](std::size_t a, std::size_t b) -> std::int32_t {
-    if (nearest[a] == 0 || nearest[b] == 0) {
+  // filled here are not taken as neighbours).
+  const auto depthOf = [](std::uint64_t pair) { return static_cast<std::uint32_t>(pair >> 32); };
+  const auto sourceOf = [](std::uint64_t pair) {
+    return pair == kNone ? kNoSource : static_cast<std::int32_t>(pair & 0xFFFFFFFFu);
+  };
+  const auto pick = [&](std::uint64_t a, std::uint64_t b) -> std::int32_t {
+    if (a == kNone || b == kNone) {
       return kNoSource;
     }
-    return nearest[a] <= nearest[b] ? source[a] : source[b];
+    return sourceOf(depthOf(a) <= depthOf(b) ? a : b);
   };
   for (int y = 0; y < kRawHeight; ++y) {
     for (int x = 0; x < kRawWidth; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + x;
-      if (nearest[i] != 0) {
-        sources[i] = source[i];
-        continue;
+      const std::uint64_t here = nearest[i];
+      std::int32_t from = sourceOf(here);
+      if (here == kNone && x > 0 && x + 1 < kRawWidth) {
+        from = pick(nearest[i - 1], nearest[i + 1]);
       }
-      std::int32_t from = kNoSource;
-      if (x > 0 && x + 1 < kRawWidth) {
-        from = pick(i - 1, i + 1);
-      }
-      if (from == kNoSource && y > 0 && y + 1 < kRawHeight) {
-        from = pick(i - kRawWidth, i + kRawWidth);
+      if (here == kNone && from == kNoSource && y > 0 && y + 1 < kRawHeight) {
+        from = pick(nearest[i - kRawWidth], nearest[i + kRawWidth]);
       }
       sources[i] = from;
     }

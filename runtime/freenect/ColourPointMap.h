@@ -52,10 +52,10 @@ class ColourPointMap {
   DeviceRegistration m_registration;
 
   // While mapping: per raw pixel the colour pixel it lands on (kNoSource none); per colour
-  // pixel the nearest raw depth landed there (0 none) and the raw pixel it came from.
+  // pixel the nearest raw depth landed there and the raw pixel it came from (depth << 32 |
+  // pixel; all ones for none).
   mutable std::vector<std::int32_t> m_landing;
-  mutable std::vector<std::uint16_t> m_nearest;
-  mutable std::vector<std::int32_t> m_source;
+  mutable std::vector<std::uint64_t> m_nearest;
 };
 
 // The points of `count` colour pixels from their sources (ColourPointMap::Map) and the same

@@ -64,6 +64,7 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& leve
   PackDepth(m_nominalMm.data(), indexed ? m_bodyFrame.playerIndex.data() : nullptr,
             out.packed.data(), out.extended.data(), kRawPixelCount);
   out.skeletons = m_bodyFrame.skeletons;
+  out.floor = m_bodyFrame.floor;
   out.skeletons.timeStamp = raw.timeStampMs;
   out.pointSources.resize(kRawPixelCount);
   m_pointMap.Map(rawMm, out.pointSources.data());

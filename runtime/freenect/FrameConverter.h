@@ -36,6 +36,8 @@ struct ConvertedDepth {
   std::vector<std::uint16_t> packed;  // mm << 3 | player index
   std::vector<runtime::NUI_DEPTH_IMAGE_PIXEL> extended;  // player index, mm
   runtime::NUI_SKELETON_FRAME skeletons{};
+  // The floor found in the levelled depth (its offset is the sensor's height in metres).
+  bodytrack::FloorPlane floor;
   // The point map, compact: the raw depths, each colour pixel's source pixel among them, and
   // the projection they went through.
   std::vector<std::uint16_t> rawMm;

@@ -10,6 +10,24 @@ namespace freenect {
 
 namespace {
 
+std::uint16_t Nearer(std::uint16_t a, std::uint16_t b) {
+  return (a != 0 && b != 0) ? std::min(a, b) : 0;
+}
+
+// CloseOnePixelHoles for the pixels of a row that have all four neighbours. The output never
+// overlaps the input; without branches, so that the compiler can work on several pixels at
+// once.
+void CloseInsideOfRow(const std::uint16_t* __restrict above, const std::uint16_t* __restrict row,
+                      const std::uint16_t* __restrict below, std::uint16_t* __restrict out,
+                      int width) {
+  for (int x = 1; x + 1 < width; ++x) {
+    const std::uint16_t across = Nearer(row[x - 1], row[x + 1]);
+    const std::uint16_t upDown = Nearer(above[x], below[x]);
+    const std::uint16_t fill = across != 0 ? across : upDown;
+    out[x] = row[x] != 0 ? row[x] : fill;
+  }
+}
+
 std::int32_t PixelOf(double coordinate) {
   return static_cast<std::int32_t>(std::clamp(std::floor(coordinate), -1.0e6, 1.0e6));
 }
@@ -22,10 +40,21 @@ void NominalProjection::Prepare(const PinholeCamera& rawCamera, const Rotation& 
   m_index.resize(kRawPixelCount);
   m_depthFactor.resize(kRawPixelCount);
   const Rotation& r = levelling;
+  // The rays' x and y per column and per row (the same values PixelRay gives), so that the loop
+  // below divides only twice a pixel.
+  std::array<double, kRawWidth> rayX{};
+  std::array<double, kRawHeight> rayY{};
+  for (int u = 0; u < kRawWidth; ++u) {
+    rayX[static_cast<std::size_t>(u)] = PixelRay(rawCamera, u, 0)[0];
+  }
+  for (int v = 0; v < kRawHeight; ++v) {
+    rayY[static_cast<std::size_t>(v)] = PixelRay(rawCamera, 0, v)[1];
+  }
   for (int v = 0; v < kRawHeight; ++v) {
     for (int u = 0; u < kRawWidth; ++u) {
       const std::size_t i = static_cast<std::size_t>(v) * kRawWidth + u;
-      const std::array<double, 3> ray = PixelRay(rawCamera, u, v);
+      const std::array<double, 3> ray{rayX[static_cast<std::size_t>(u)],
+                                      rayY[static_cast<std::size_t>(v)], 1.0};
       // Levelled, still in image axes (y down).
       const double x = r[0] * ray[0] + r[1] * ray[1] + r[2] * ray[2];
       const double y = r[3] * ray[0] + r[4] * ray[1] + r[5] * ray[2];
@@ -56,35 +85,39 @@ void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* splat
     }
     const float levelled = static_cast<float>(mm) * m_depthFactor[i] + 0.5f;
     const auto z = static_cast<std::uint16_t>(std::min(levelled, 65535.0f));
+    // The nearest wins; 0 (none) is taken as the largest by turning it into 65535.
     std::uint16_t& slot = splatted[target];
-    if (z != 0 && (slot == 0 || z < slot)) {
-      slot = z;
-    }
+    const auto key = static_cast<std::uint16_t>(z - 1);
+    slot = static_cast<std::uint16_t>(std::min(static_cast<std::uint16_t>(slot - 1), key) + 1);
   }
   CloseOnePixelHoles(splatted, nominalMm, kRawWidth, kRawHeight);
 }
 
 void CloseOnePixelHoles(const std::uint16_t* in, std::uint16_t* out, int width, int height) {
-  const auto nearer = [](std::uint16_t a, std::uint16_t b) -> std::uint16_t {
-    return (a != 0 && b != 0) ? std::min(a, b) : 0;
+  // Pixels on the image's edge have only some of the neighbours.
+  const auto edge = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    std::uint16_t fill = 0;
+    if (x > 0 && x + 1 < width) {
+      fill = Nearer(in[i - 1], in[i + 1]);
+    }
+    if (fill == 0 && y > 0 && y + 1 < height) {
+      fill = Nearer(in[i - width], in[i + width]);
+    }
+    out[i] = in[i] != 0 ? in[i] : fill;
   };
   for (int y = 0; y < height; ++y) {
-    const std::uint16_t* row = in + static_cast<std::size_t>(y) * width;
-    std::uint16_t* outRow = out + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      if (row[x] != 0) {
-        outRow[x] = row[x];
-        continue;
+    if (y == 0 || y + 1 == height || width < 3) {
+      for (int x = 0; x < width; ++x) {
+        edge(x, y);
       }
-      std::uint16_t fill = 0;
-      if (x > 0 && x + 1 < width) {
-        fill = nearer(row[x - 1], row[x + 1]);
-      }
-      if (fill == 0 && y > 0 && y + 1 < height) {
-        fill = nearer(row[x - width], row[x + width]);
-      }
-      outRow[x] = fill;
+      continue;
     }
+    edge(0, y);
+    const std::uint16_t* row = in + static_cast<std::size_t>(y) * width;
+    CloseInsideOfRow(row - width, row, row + width, out + static_cast<std::size_t>(y) * width,
+                     width);
+    edge(width - 1, y);
   }
 }
 

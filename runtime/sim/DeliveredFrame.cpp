@@ -33,6 +33,9 @@ void RenderDeliveredFrame(Simulator& simulator, double seconds, std::uint32_t fr
   out.timeStampMs = timeStampMs;
   out.skeletons.timeStamp = timeStampMs;
   out.skeletons.frameNumber = frameNumber;
+  // The simulated sensor stands level at the scene's height: its floor is known exactly.
+  out.skeletons.vFloorClipPlane = {0.0f, 1.0f, 0.0f,
+                                   static_cast<float>(simulator.GetScene().sensorHeightCm / 100.0)};
   for (int s = 0; s < kSkeletonSlots; ++s) {
     out.skeletons.skeletonData[s] = ToSkeletonData(out.Frames().skeletons[s]);
   }

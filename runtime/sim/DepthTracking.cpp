@@ -29,6 +29,7 @@ void DepthTracking::Apply(DeliveredFrame& frame) {
     frames.depth[i] = static_cast<std::uint16_t>((frames.depth[i] & ~kPlayerMask) | player);
   }
   frame.skeletons.skeletonData = m_found.skeletons.skeletonData;
+  frame.skeletons.vFloorClipPlane = m_found.skeletons.vFloorClipPlane;
 }
 
 }  // namespace sim

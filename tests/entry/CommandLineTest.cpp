@@ -54,6 +54,17 @@ TEST(CommandLineTest, AWindowRunTakesTheHeightAndFullScreen) {
   EXPECT_FALSE(ParseCommandLine({"--demo"}).options->fullScreen);
 }
 
+TEST(CommandLineTest, CalibrationTakesTheSensorARecordingOrAScene) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--calibrate"},
+                                                    {"--calibrate", "--replay=rec"},
+                                                    {"--scene", "s.json", "--calibrate"}}) {
+    const auto result = ParseCommandLine(arguments);
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_TRUE(result.options->calibrate);
+  }
+  EXPECT_FALSE(ParseCommandLine({}).options->calibrate);
+}
+
 // Every option that takes a value, written "--name=value", parses as "--name value" does; the
 // value is everything after the first "=".
 TEST(CommandLineTest, ValuesAfterAnEqualsSignParseAsSeparateArguments) {
@@ -122,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--fullscreen=1"}, "--fullscreen takes no value"},
                       BadCase{{"--height="}, "--height"}, BadCase{{"--scene="}, "--scene"},
                       BadCase{{"--bogus=1"}, "unknown option: --bogus"},
+                      BadCase{{"--calibrate", "--snapshot", "a.png"}, "--calibrate"},
+                      BadCase{{"--calibrate", "--height", "80"}, "--calibrate"},
+                      BadCase{{"--calibrate", "--fullscreen"}, "--calibrate"},
                       BadCase{{"--snapshot", "a.png", "--height", "abc"}, "--height"},
                       BadCase{{"--snapshot", "a.png", "--height", "nan"}, "--height"},
                       BadCase{{"--measurements"}, "--measurements"}));

@@ -56,6 +56,20 @@ TEST_F(SkeletonFixture, ZeroedFrameClearsTheUserRecords) {
   EXPECT_TRUE(dialog.m_users[0].faceTracked);  // left to face tracking
 }
 
+// The floor the runtime reports is the measured installation height; a frame without one
+// keeps the last, and before any it is unknown.
+TEST_F(SkeletonFixture, TheRuntimesFloorGivesTheMeasuredInstallationHeight) {
+  EXPECT_TRUE(std::isnan(dialog.m_floorHeightCm));
+  dialog.ProcessSkeletonFrame(NUI_SKELETON_FRAME{});
+  EXPECT_TRUE(std::isnan(dialog.m_floorHeightCm));
+  NUI_SKELETON_FRAME frame{};
+  frame.vFloorClipPlane = {0.0f, 1.0f, 0.0f, 1.213f};
+  dialog.ProcessSkeletonFrame(frame);
+  EXPECT_FLOAT_EQ(dialog.m_floorHeightCm, 121.3f);
+  dialog.ProcessSkeletonFrame(NUI_SKELETON_FRAME{});
+  EXPECT_FLOAT_EQ(dialog.m_floorHeightCm, 121.3f);
+}
+
 TEST_F(SkeletonFixture, WorkedExampleAndJointStates) {
   // A joint projecting onto depth pixel (400, 300) whose raw value 16000 is 2000 mm.
   SetDepth(400, 300, 16000);
