@@ -18,6 +18,8 @@ class CMeziroApp {
   // True: setup.ini is read but left exactly as it is at exit (the height answered is for
   // this run only).
   bool m_keepSettingsFile = false;
+  // False: the operator's status line is never drawn (--no-status).
+  bool m_showStatus = true;
   // Set by InitInstance: 0 after a normal end or a cancelled height dialog, 1 when the
   // program ended because the sensor or OpenGL could not be opened.
   int m_exitCode = 0;

@@ -100,6 +100,20 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   void DrawCameraTexture(int originX, int originY, int drawnWidth, int drawnHeight);
   void DrawHeightReadout(int originX, int originY, float scale);
 
+  // The operator's status line (display/). Whether the sensor has sent no frame for half a
+  // second (the picture is then dimmed and carries no heights).
+  bool SensorLost(std::uint32_t now) const;
+  // Whether the colour picture is recent enough to draw heights over.
+  bool PictureCurrent(std::uint32_t now) const;
+  // Follows, per skeleton slot, how long a person in view has gone without a drawn height.
+  void FollowUnmeasuredPeople(std::uint32_t now);
+  // Puts into m_statusText what the operator needs to know now; empty when all is well.
+  void ComposeStatus(std::uint32_t now);
+  // A dark veil over the canvas, for a picture that is no longer live.
+  void DimPicture(std::int32_t cw, std::int32_t ch);
+  // The dark band across the top of the canvas with m_statusText in it.
+  void DrawStatusLine(std::int32_t cw);
+
   // Services handed in by the entry point.
   platform::Shell& m_shell;
   platform::Canvas& m_canvas;
@@ -117,6 +131,16 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   // Installation height the running program measured from the floor it sees, in centimetres;
   // NaN while unknown (no floor fitted yet, or no floor measurement in this run).
   float m_floorHeightCm = std::numeric_limits<float>::quiet_NaN();
+
+  // The operator's status line: whether it is shown (--no-status hides it), its text this
+  // frame, the glyph picture's texture in the rendering context (0 until the first line is
+  // drawn), which user records had a height drawn this frame, and since when the person of
+  // each skeleton slot has been in view without one (empty: not in view, or measured).
+  bool m_showStatus = true;
+  std::string m_statusText;
+  unsigned int m_statusGlyphTexture = 0;
+  std::array<bool, 2> m_measuredThisFrame{};
+  std::array<std::optional<std::uint32_t>, runtime::NUI_SKELETON_COUNT> m_unmeasuredSince{};
 
   // Where drawn heights are reported; null when nobody listens.
   MeasurementSink* m_pMeasurementSink = nullptr;
@@ -164,6 +188,9 @@ class CMeziroDlg : public platform::MainDialogHandlers {
   std::optional<std::uint32_t> m_sensorOpenTime;
   std::uint32_t m_colorFrameTime = 0;
   std::uint32_t m_depthFrameTime = 0;
+  // When any connection last delivered a colour or depth frame, or when the sensor was first
+  // opened if none has come yet; re-opening does not move it. Empty before the first open.
+  std::optional<std::uint32_t> m_lastFrameTime;
   // Failure messages shown since the last complete connection, and those of them that were
   // shown before the current open began: the idle pass retries a failed open every second, and
   // a failure it has shown already stays quiet until a connection completes again.

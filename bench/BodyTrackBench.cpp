@@ -39,7 +39,11 @@ std::vector<std::vector<std::uint16_t>> DemoDepth(bool people, double from) {
 }
 
 void TrackFrames(benchmark::State& state, bool people) {
-  // 5 to 5.8 s: both people stand facing the sensor.
+  // 5 to 5.8 s: both people stand facing the sensor. They are first seen walking in (the
+  // adult from 2 s, the child from 3.2 s): people who never moved since the first frames are
+  // let go after a while.
+  const auto adultArriving = DemoDepth(people, 2.0);
+  const auto childArriving = DemoDepth(people, 3.2);
   const auto frames = DemoDepth(people, 5.0);
   const double before = HeapInUse();
   bodytrack::BodyTracker tracker;
@@ -55,6 +59,8 @@ void TrackFrames(benchmark::State& state, bool people) {
                   out);
     ms += 33;
   };
+  for (const auto& mm : adultArriving) track(mm);
+  for (const auto& mm : childArriving) track(mm);
   for (int k = 0; k < 30; ++k) track(frames[k % frames.size()]);
   const double added = HeapInUse() - before;
   const std::uint64_t allocations = bench::AllocationCount();

@@ -115,7 +115,9 @@ std::vector<std::uint8_t> BannerBmp() {
 }
 
 // A whole frame as the idle loop draws it: camera picture, two readouts of three digits and a
-// unit each, the banner; swap included (the EGL canvas waits for the picture there).
+// unit each, the banner; swap included (the EGL canvas waits for the picture there). Frames
+// keep arriving. Argument: 0 nothing for the status line to say, 1 the status line drawn (the
+// typed and floor heights disagree: band and 30 glyphs), 2 the status line turned off.
 void BM_RenderFrame1280x720(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("vantolu_bench_" + std::to_string(getpid()));
@@ -148,16 +150,29 @@ void BM_RenderFrame1280x720(benchmark::State& state) {
     display.dialog.m_pDepthPoints[200 * 640 + 200 + 200 * u] = {320, 100, 2000, 0};
   }
 
+  display.dialog.m_floorHeightCm = state.range(0) == 1 ? 110.2f : 75.5f;
+  display.dialog.m_showStatus = state.range(0) != 2;
+  const auto framesArrive = [&] {
+    display.dialog.m_colorFrameTime = display.clock.TimeGetTime();
+    display.dialog.m_lastFrameTime = display.dialog.m_colorFrameTime;
+  };
+  framesArrive();
   display.dialog.RenderFrame();  // the first frame creates the camera texture
   const std::uint64_t allocationsBefore = bench::AllocationCount();
   for (auto _ : state) {
+    framesArrive();
     display.dialog.RenderFrame();
   }
   state.counters["allocations_per_frame"] =
       static_cast<double>(bench::AllocationCount() - allocationsBefore) /
       static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame1280x720)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What the desktop canvas adds to every frame so that it can repaint the picture when the
 // window is exposed: reading the 1280 x 720 back buffer before the swap.

@@ -13,6 +13,7 @@
 #include "runtime/ReleasePtr.h"
 #include "runtime/dlibface/DlibFaceTracking.h"
 #include "runtime/dlibface/FacePhotoLoader.h"
+#include "runtime/sim/ScenePhotos.h"
 #include "runtime/sim/Simulator.h"
 #include "support/DataDir.h"
 

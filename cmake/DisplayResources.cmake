@@ -21,6 +21,19 @@ else()
 endif()
 target_sources(vantolu_core PRIVATE ${VANTOLU_BANNER_CPP})
 
+# The status line's glyph picture (res/status_glyphs.pgm, made by tools/make_pictures.py) is
+# compiled in the same way.
+set(VANTOLU_GLYPHS_PGM ${CMAKE_CURRENT_SOURCE_DIR}/res/status_glyphs.pgm)
+set(VANTOLU_GLYPHS_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/StatusGlyphsResource.cpp)
+add_custom_command(
+  OUTPUT ${VANTOLU_GLYPHS_CPP}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${VANTOLU_GLYPHS_PGM} -DOUTPUT=${VANTOLU_GLYPHS_CPP}
+          -DFUNCTION=StatusGlyphsResource -DHEADER=display/StatusGlyphsResource.h
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake
+  DEPENDS ${VANTOLU_GLYPHS_PGM} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake
+  COMMENT "Embedding res/status_glyphs.pgm")
+target_sources(vantolu_core PRIVATE ${VANTOLU_GLYPHS_CPP})
+
 # The 22 sprite pictures (res/images/*.png) and the window icon (res/icon.png) go into image/
 # beside the executable, where the program looks for them. An empty folder copies nothing.
 file(GLOB VANTOLU_IMAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/images/*.png

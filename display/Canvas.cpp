@@ -21,6 +21,8 @@ void CMeziroDlg::ReleaseOpenGL() {
   if (m_hGLRC) {
     m_pDC->DeleteContext();
     m_hGLRC = false;
+    // Its textures went with the context.
+    m_statusGlyphTexture = 0;
   }
   if (m_pDC != nullptr) {
     m_pDC->ReleaseDeviceContext();

@@ -9,13 +9,15 @@
 #include "display/Truncate.h"
 
 // Draws one picture: the camera image covering the canvas, the height readout over it, the
-// banner in the lower-right corner; then presents it and leaves no context current.
+// banner in the lower-right corner, the status line across the top when the operator needs
+// it; then presents it and leaves no context current.
 HRESULT CMeziroDlg::RenderFrame() {
   // Without a rendering context there is nothing to draw on.
   if (!m_hGLRC || !m_pDC->MakeCurrent()) {
     return S_OK;
   }
   HRESULT result = S_OK;
+  const std::uint32_t now = m_clock.TimeGetTime();
   // The clear colour set below takes effect from the next frame on.
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -62,7 +64,15 @@ HRESULT CMeziroDlg::RenderFrame() {
     FillCameraTexture();
     DrawCameraTexture(placement->originX, placement->originY, placement->drawnWidth,
                       placement->drawnHeight);
-    DrawHeightReadout(placement->originX, placement->originY, scale);
+    // A picture the sensor no longer updates is veiled, and nobody is measured on an old one.
+    if (SensorLost(now)) {
+      DimPicture(cw, ch);
+    }
+    m_measuredThisFrame = {};
+    if (PictureCurrent(now)) {
+      DrawHeightReadout(placement->originX, placement->originY, scale);
+    }
+    FollowUnmeasuredPeople(now);
   }
 
   // The banner at half its size times the image scale, its lower-right corner about 10 window
@@ -80,6 +90,14 @@ HRESULT CMeziroDlg::RenderFrame() {
         (static_cast<float>(ch) - (static_cast<float>(halfH) * scale) * 0.5f) - 10.0f);
     if (x && y) {
       m_bannerSprite.Draw(*x, *y, scale);
+    }
+  }
+
+  // The operator's status line over everything, only while something needs the operator.
+  if (m_showStatus) {
+    ComposeStatus(now);
+    if (!m_statusText.empty()) {
+      DrawStatusLine(cw);
     }
   }
 

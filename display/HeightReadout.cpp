@@ -73,6 +73,7 @@ void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
     if (!height) {
       continue;
     }
+    m_measuredThisFrame[u] = true;
     if (m_pMeasurementSink != nullptr) {
       m_pMeasurementSink->OnMeasurement(
           {static_cast<std::int32_t>(u), user.skeletonSlot, px, py, depthMm, *height});

@@ -126,6 +126,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
                                             heighttext::ScanResult::Kind::kNumber) {
         return Error("--height needs the installation height in centimetres, e.g. 75.5");
       }
+    } else if (option == "--no-status") {
+      options.showStatus = false;
     } else if (option == "--measurements") {
       if (!value(options.measurementsPath) || options.measurementsPath.empty()) {
         return Error("--measurements needs a CSV file");
@@ -198,6 +200,7 @@ std::string UsageText() {
          "                       snapshot uses it for that run only (default: the dialog,\n"
          "                       or in a snapshot the proposal from setup.ini)\n"
          "\n"
+         "  --no-status          never draw the status line at the top of the picture\n"
          "  --measurements FILE.csv  log every drawn height: time ms, user index, skeleton\n"
          "                       slot, face point x, y, depth mm, height cm\n"
          "  --help               this text\n"

@@ -41,6 +41,9 @@ struct Options {
   // Measure the installation height, pitch and roll from the frames, print them and end.
   bool calibrate = false;
 
+  // Whether the operator's status line is drawn (--no-status hides it).
+  bool showStatus = true;
+
   // CSV file receiving one row per drawn height readout; empty: none.
   std::string measurementsPath;
 

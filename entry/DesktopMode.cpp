@@ -69,6 +69,7 @@ int RunDesktop(int& argc, char** argv, const Options& options,
     TimeProvider(*provider, timed->Timing());
   }
   CMeziroApp app;
+  app.m_showStatus = options.showStatus;
   {
     platform::qt::DesktopHost host(argc, argv, stopSignals);
     host.StartFullScreen(options.fullScreen);

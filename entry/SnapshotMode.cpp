@@ -93,6 +93,7 @@ int RunSnapshot(const Options& options, const std::optional<sim::Scene>& scene,
   CMeziroApp app;
   // The height given for a snapshot answers for that run only: setup.ini stays as it is.
   app.m_keepSettingsFile = true;
+  app.m_showStatus = options.showStatus;
   app.InitInstance(shell, canvas, clock, *provider, log.get());
   progress.reset();
 

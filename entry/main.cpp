@@ -21,6 +21,7 @@
 #include "runtime/sim/DemoScene.h"
 #include "runtime/sim/RawRecorder.h"
 #include "runtime/sim/SceneJson.h"
+#include "runtime/sim/ScenePhotos.h"
 
 namespace {
 

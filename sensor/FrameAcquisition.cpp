@@ -51,6 +51,7 @@ HRESULT CMeziroDlg::AcquireFrames() {
       return E_FAIL;
     }
     m_colorFrameTime = m_clock.TimeGetTime();
+    m_lastFrameTime = m_colorFrameTime;
     if (CopyTexture(*frame.pFrameTexture, m_colorPixels.data(), m_colorPixels.size(),
                     &m_colorPitch)) {
       m_colorFrameSinceOpen = true;
@@ -77,6 +78,7 @@ HRESULT CMeziroDlg::AcquireFrames() {
     }
 
     m_depthFrameTime = m_clock.TimeGetTime();
+    m_lastFrameTime = m_depthFrameTime;
     NUI_LOCKED_RECT locked{};
     extendedTexture->LockRect(0, &locked, 0);
     INuiCoordinateMapper* mapperObject = nullptr;

@@ -27,6 +27,9 @@ HRESULT CMeziroDlg::OpenSensor() {
   m_sensorOpenTime = now;
   m_colorFrameTime = now;
   m_depthFrameTime = now;
+  if (!m_lastFrameTime) {
+    m_lastFrameTime = now;
+  }
   m_quietFailures = m_shownFailures;
   // The buffers keep the last connection's frames, which nothing may measure from.
   m_colorFrameSinceOpen = false;

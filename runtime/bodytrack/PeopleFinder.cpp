@@ -36,6 +36,18 @@ constexpr float kMinTopM = 0.8f;
 constexpr float kMinTopOverLowestM = 0.6f;  // above the lowest points, floor unseen
 constexpr float kMaxTopM = 2.3f;
 constexpr float kMinExtentM = 0.5f;
+// Of someone whose lower body is out of the picture or hidden behind someone nearer, head and
+// shoulders suffice.
+constexpr float kMinHeadAndShouldersM = 0.3f;
+constexpr int kBelowBottomRows = 3;
+// Head and shoulders: below a head 8-30 cm wide, 22-40 cm under the top, shoulders half as
+// wide again and at least 20 cm.
+constexpr float kMinHeadWidthBandM = 0.08f;
+constexpr float kMaxHeadWidthBandM = 0.3f;
+constexpr float kShoulderBandTopM = 0.22f;
+constexpr float kShoulderBandBottomM = 0.4f;
+constexpr float kMinShoulderWidthM = 0.2f;
+constexpr float kShouldersOverHead = 1.5f;
 constexpr float kMaxLowestM = 0.7f;
 constexpr float kMinAreaM2 = 0.06f;
 constexpr float kMinHiddenTopAreaM2 = 0.2f;  // a part whose top something nearer hides
@@ -105,6 +117,8 @@ void PeopleFinder::Resize(int cells) {
   m_parts.reserve(kMaxJoinable * 5);
   m_topBandMin.reserve(kMaxJoinable * 5);
   m_topBandMax.reserve(kMaxJoinable * 5);
+  m_shoulderBandMin.reserve(kMaxJoinable * 5);
+  m_shoulderBandMax.reserve(kMaxJoinable * 5);
   m_partPerson.reserve(kMaxJoinable * 5);
   m_profile.reserve(kMaxBins);
   m_peopleFound = 0;
@@ -297,6 +311,40 @@ bool PeopleFinder::TopHidden(const DepthGrid& grid, const CellStats& s) const {
   return false;
 }
 
+// Whether, below most of a part's columns, a reading just under the part's lowest cell lies
+// clearly nearer and belongs to someone found already: a person in front hides the part's
+// lower body (a chair hidden behind a table is no one).
+bool PeopleFinder::BottomHidden(const DepthGrid& grid, int part, const CellStats& s) const {
+  int columns = 0;
+  int hidden = 0;
+  for (int c = s.leftColumn; c <= s.rightColumn; ++c) {
+    int lowest = -1;
+    for (int r = s.bottomRow; r >= s.topRow && lowest < 0; --r) {
+      if (m_cellPerson[r * grid.width + c] == part) lowest = r;
+    }
+    if (lowest < 0) continue;
+    ++columns;
+    const float hidingZ = grid.point[lowest * grid.width + c].z - kHidingM;
+    for (int r = lowest + 1; r <= std::min(grid.height - 1, lowest + kBelowBottomRows); ++r) {
+      const int below = r * grid.width + c;
+      const int belowPart = m_cellPerson[below];
+      const float z = grid.point[below].z;
+      if (z != 0.0f && z < hidingZ && belowPart != kNone && m_partPerson[belowPart] != kNone) {
+        ++hidden;
+        break;
+      }
+    }
+  }
+  return columns > 0 && 2 * hidden >= columns;
+}
+
+bool PeopleFinder::HeadAndShoulders(int part) const {
+  const float head = m_topBandMax[part] - m_topBandMin[part];
+  const float shoulders = m_shoulderBandMax[part] - m_shoulderBandMin[part];
+  return head >= kMinHeadWidthBandM && head <= kMaxHeadWidthBandM &&
+         shoulders >= std::max(kMinShoulderWidthM, kShouldersOverHead * head);
+}
+
 int PeopleFinder::PartOf(const DepthGrid& grid, int cell) const {
   const std::int32_t c = m_component[cell];
   if (c < 0) return kNone;
@@ -329,30 +377,50 @@ void PeopleFinder::MeasureParts(const DepthGrid& grid, float cellAreaAt1m, bool 
   const auto parts = m_parts.size();
   m_topBandMin.assign(parts, 1e9f);
   m_topBandMax.assign(parts, -1e9f);
+  m_shoulderBandMin.assign(parts, 1e9f);
+  m_shoulderBandMax.assign(parts, -1e9f);
   for (int i = 0; i < cells; ++i) {
     const int part = m_cellPerson[i];
-    if (part == kNone || grid.aboveFloor[i] < m_parts[part].maxHeight - kTopBandM) continue;
-    m_topBandMin[part] = std::min(m_topBandMin[part], grid.lateral[i]);
-    m_topBandMax[part] = std::max(m_topBandMax[part], grid.lateral[i]);
+    if (part == kNone) continue;
+    const float below = m_parts[part].maxHeight - grid.aboveFloor[i];
+    if (below <= kTopBandM) {
+      m_topBandMin[part] = std::min(m_topBandMin[part], grid.lateral[i]);
+      m_topBandMax[part] = std::max(m_topBandMax[part], grid.lateral[i]);
+    } else if (below >= kShoulderBandTopM && below <= kShoulderBandBottomM) {
+      m_shoulderBandMin[part] = std::min(m_shoulderBandMin[part], grid.lateral[i]);
+      m_shoulderBandMax[part] = std::max(m_shoulderBandMax[part], grid.lateral[i]);
+    }
   }
   m_partPerson.assign(parts, kNone);
   m_peopleFound = 0;
-  for (std::size_t p = 0; p < parts && m_peopleFound < kMaxPeople; ++p) {
-    const CellStats& s = m_parts[p];
-    const bool topCut = s.topRow <= 1;
-    const bool bottomCut = s.bottomRow >= grid.height - 2;
-    const bool sideCut = s.leftColumn <= 1 || s.rightColumn >= grid.width - 2;
-    const float minTop = floorTrusted ? kMinTopM : kMinTopOverLowestM;
-    const bool human =
-        s.cells > 0 && s.maxHeight >= minTop && s.maxHeight <= kMaxTopM &&
-        s.maxHeight - s.minHeight >= kMinExtentM && (s.minHeight <= kMaxLowestM || bottomCut) &&
-        s.area >= (sideCut ? kMinSideCutAreaM2 : kMinAreaM2) && s.area <= kMaxAreaM2 &&
-        s.Width() >= (sideCut ? kMinSideCutWidthM : kMinWidthM) && s.Width() <= kMaxWidthM &&
-        s.maxDistance - s.minDistance <= kMaxDepthExtentM &&
-        (topCut || m_topBandMax[p] - m_topBandMin[p] <= kMaxTopBandWidthM);
-    if (!human || (s.area < kMinHiddenTopAreaM2 && TopHidden(grid, s))) continue;
-    m_partPerson[p] = static_cast<std::int16_t>(m_peopleFound);
-    m_people[m_peopleFound++] = s;
+  // Whole people first, then those whose lower body someone of them hides.
+  for (const bool partial : {false, true}) {
+    for (std::size_t p = 0; p < parts && m_peopleFound < kMaxPeople; ++p) {
+      const CellStats& s = m_parts[p];
+      if (m_partPerson[p] != kNone || s.cells == 0) continue;
+      const bool topCut = s.topRow <= 1;
+      const bool bottomCut = s.bottomRow >= grid.height - 2;
+      const bool sideCut = s.leftColumn <= 1 || s.rightColumn >= grid.width - 2;
+      const float minTop = floorTrusted ? kMinTopM : kMinTopOverLowestM;
+      const bool bodySized =
+          s.maxHeight >= minTop && s.maxHeight <= kMaxTopM &&
+          s.maxHeight - s.minHeight >= kMinHeadAndShouldersM &&
+          s.area >= (sideCut ? kMinSideCutAreaM2 : kMinAreaM2) && s.area <= kMaxAreaM2 &&
+          s.Width() >= (sideCut ? kMinSideCutWidthM : kMinWidthM) && s.Width() <= kMaxWidthM &&
+          s.maxDistance - s.minDistance <= kMaxDepthExtentM &&
+          (topCut || m_topBandMax[p] - m_topBandMin[p] <= kMaxTopBandWidthM);
+      if (!bodySized) continue;
+      // Down to the floor, or head and shoulders above the picture's bottom or above someone
+      // nearer.
+      const bool whole =
+          (s.minHeight <= kMaxLowestM || bottomCut) && s.maxHeight - s.minHeight >= kMinExtentM;
+      const bool human = partial ? HeadAndShoulders(static_cast<int>(p)) &&
+                                       (bottomCut || BottomHidden(grid, static_cast<int>(p), s))
+                                 : whole;
+      if (!human || (s.area < kMinHiddenTopAreaM2 && TopHidden(grid, s))) continue;
+      m_partPerson[p] = static_cast<std::int16_t>(m_peopleFound);
+      m_people[m_peopleFound++] = s;
+    }
   }
   for (int i = 0; i < cells; ++i) {
     const int part = m_cellPerson[i];

@@ -7,7 +7,9 @@
 // 4. heads: a group whose top has two heads (peaks with a clear dip between them, each as
 //    wide as a head) is split between them, so two people standing close are two people;
 // 5. a part is a person when it has human size: top 0.8 to 2.3 m above the floor, reaching
-//    down to the floor (or out of the picture), a surface area, width and depth of a body,
+//    down to the floor, or at least head and shoulders of it (a head over wider shoulders) in
+//    view above the bottom of the picture or above someone nearer who hides the rest, a surface
+//    area, width and depth of a body,
 //    and a narrow top (a head, not the back of a chair) unless the top is out of the picture;
 //    a small part whose top is hidden behind someone nearer is a fragment, not a person.
 // Storage is kept between frames: nothing is allocated once the first frames have been seen.
@@ -95,6 +97,9 @@ class PeopleFinder {
   int PartOf(const DepthGrid& grid, int cell) const;
   bool PlausiblePerson(const CellStats& stats) const;
   bool TopHidden(const DepthGrid& grid, const CellStats& stats) const;
+  bool BottomHidden(const DepthGrid& grid, int part, const CellStats& stats) const;
+  // Whether a part's top is a head over wider shoulders (from the bands measured per part).
+  bool HeadAndShoulders(int part) const;
 
   std::vector<std::int32_t> m_component;  // per cell; kNone or the component
   std::vector<std::int32_t> m_queue;
@@ -108,6 +113,8 @@ class PeopleFinder {
   std::vector<CellStats> m_parts;
   std::vector<float> m_topBandMin;  // per part, lateral extent of its top 12 cm
   std::vector<float> m_topBandMax;
+  std::vector<float> m_shoulderBandMin;  // and of the band where shoulders would be
+  std::vector<float> m_shoulderBandMax;
   std::vector<std::int16_t> m_partPerson;
   std::vector<std::int16_t> m_cellPerson;
   std::array<CellStats, kMaxPeople> m_people{};

@@ -11,6 +11,7 @@ constexpr float kMatchM = 0.5f;        // a person moves at most this between fr
 constexpr float kSpeedMps = 1.5f;      // plus this much per second unseen
 constexpr float kPartLateralM = 0.5f;  // a cut-off part of someone lies this close
 constexpr float kPartDistanceM = 0.4f;
+constexpr float kMovedM = 0.1f;  // a track whose centre has left its first place
 
 struct Pair {
   float cost;
@@ -24,6 +25,7 @@ void Tracks::Assign(const PeopleFinder& finder, std::int64_t nowMs,
                     std::array<std::int8_t, PeopleFinder::kMaxPeople>& slotOfPerson) {
   const int people = finder.PeopleFound();
   slotOfPerson.fill(-1);
+  if (!m_firstFrameMs) m_firstFrameMs = nowMs;
   for (Track& track : m_tracks) {
     if (track.active && nowMs - track.lastSeenMs > kHoldMs) track = Track{};
     track.seen = false;
@@ -80,6 +82,10 @@ void Tracks::Assign(const PeopleFinder& finder, std::int64_t nowMs,
       track.active = true;
       track.seen = true;
       track.id = ++m_lastId;
+      track.firstLateral = finder.Person(p).MeanLateral();
+      track.firstDistance = finder.Person(p).MeanDistance();
+      track.firstSeenMs = nowMs;
+      track.fromStart = nowMs - *m_firstFrameMs < kStartMs;
       slotOfPerson[p] = static_cast<std::int8_t>(t);
       break;
     }
@@ -96,6 +102,12 @@ void Tracks::Assign(const PeopleFinder& finder, std::int64_t nowMs,
     track.lateral = whole.MeanLateral();
     track.distance = whole.MeanDistance();
     track.lastSeenMs = nowMs;
+    track.moved = track.moved || std::hypot(track.lateral - track.firstLateral,
+                                            track.distance - track.firstDistance) > kMovedM;
+    track.dormant = track.fromStart && !track.moved && nowMs - track.firstSeenMs >= kNeverMovedMs;
+  }
+  for (int p = 0; p < people; ++p) {
+    if (slotOfPerson[p] >= 0 && m_tracks[slotOfPerson[p]].dormant) slotOfPerson[p] = -1;
   }
   ChooseFullyTracked();
 }
@@ -103,13 +115,14 @@ void Tracks::Assign(const PeopleFinder& finder, std::int64_t nowMs,
 void Tracks::ChooseFullyTracked() {
   int full = 0;
   for (Track& track : m_tracks) {
-    track.full = track.full && track.seen;
+    track.full = track.full && track.seen && !track.dormant;
     full += track.full ? 1 : 0;
   }
   while (full < 2) {
     Track* nearest = nullptr;
     for (Track& track : m_tracks) {
-      if (track.seen && !track.full && (nearest == nullptr || track.distance < nearest->distance))
+      if (track.seen && !track.full && !track.dormant &&
+          (nearest == nullptr || track.distance < nearest->distance))
         nearest = &track;
     }
     if (nearest == nullptr) break;

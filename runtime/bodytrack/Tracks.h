@@ -5,10 +5,15 @@
 // used before in the session. A track not seen for kHoldMs ends; seen again before that, the
 // person gets back their id and slot. The two nearest people are fully tracked (skeletons),
 // and keep that while they stay in view; the others are followed by position only.
+// Something of human shape already in view in the first second that has not moved for
+// kNeverMovedMs (a coat stand, a cardboard figure) is no longer given to a slot: the
+// background takes it in. Anyone who has moved, or came in later, stays a person however
+// long they stand still.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "runtime/NuiTypes.h"
 #include "runtime/bodytrack/PeopleFinder.h"
@@ -23,11 +28,21 @@ struct Track {
   float lateral = 0.0f;
   float distance = 0.0f;
   std::int64_t lastSeenMs = 0;
+  // Where and when the track began, whether it was in view in the first second and whether
+  // it has moved since; a dormant track is a still shape given to no slot.
+  float firstLateral = 0.0f;
+  float firstDistance = 0.0f;
+  std::int64_t firstSeenMs = 0;
+  bool fromStart = false;
+  bool moved = false;
+  bool dormant = false;
 };
 
 class Tracks {
  public:
   static constexpr std::int64_t kHoldMs = 1000;
+  static constexpr std::int64_t kStartMs = 1000;
+  static constexpr std::int64_t kNeverMovedMs = 10000;
   static constexpr int kSlots = runtime::NUI_SKELETON_COUNT;
 
   // Assigns the people the finder found to slots: slotOfPerson[p] is a slot or -1.
@@ -41,6 +56,7 @@ class Tracks {
 
   std::array<Track, kSlots> m_tracks{};
   std::uint32_t m_lastId = 0;
+  std::optional<std::int64_t> m_firstFrameMs;
 };
 
 }  // namespace bodytrack

@@ -47,6 +47,7 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& leve
     rawMm[i] = m_table.Millimetres(raw.disparity[i]);
   }
   projection->Project(rawMm, m_splatted.data(), m_nominalMm.data());
+  m_depthFilter.Filter(m_nominalMm);
 
   bodytrack::DepthFrame frame;
   frame.depthMm = m_nominalMm.data();

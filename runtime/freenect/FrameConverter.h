@@ -4,9 +4,10 @@
 //
 // Depth: disparity -> millimetres (DisparityTable) -> back-projected with the depth camera's
 // intrinsics and turned level with the rotation given (LevellingState) -> projected into the
-// nominal camera (NominalProjection) -> people found there (bodytrack) -> packed
-// (DepthPacking). The point map (ColourPointMap) comes from the same raw depths; a frame keeps
-// it compact and writes the program's points only when asked (WritePointMap).
+// nominal camera (NominalProjection) -> still pixels steadied (TemporalDepthFilter) -> people
+// found there (bodytrack) -> packed (DepthPacking). The point map (ColourPointMap) comes from
+// the same raw depths; a frame keeps it compact and writes the program's points only when
+// asked (WritePointMap).
 //
 // The projection is prepared again only when the rotation changes; frames still held keep the
 // projection they were made with.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "runtime/NuiTypes.h"
+#include "runtime/TemporalDepthFilter.h"
 #include "runtime/bodytrack/BodyTracker.h"
 #include "runtime/freenect/ColourPointMap.h"
 #include "runtime/freenect/DisparityTable.h"
@@ -72,6 +74,7 @@ class FrameConverter {
   Rotation m_projected{};
   bodytrack::BodyTracker m_bodies;
   bodytrack::BodyFrame m_bodyFrame;
+  runtime::TemporalDepthFilter m_depthFilter;
   std::vector<std::uint16_t> m_splatted;
   std::vector<std::uint16_t> m_nominalMm;
 };

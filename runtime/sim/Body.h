@@ -52,7 +52,7 @@ struct Body {
   int playerIndex = 0;  // 1..6, the person's place in the scene plus one
   float heightM = 0.0f;
   Clothing clothing;
-  const FacePhoto* facePhoto = nullptr;  // the person's photographed face, or the drawn one
+  const photo::FacePhoto* facePhoto = nullptr;  // the person's photographed face, or the drawn one
   // The person's own axes in camera space: to their right, up, and the way they face.
   Vec3 right;
   Vec3 up{0.0f, 1.0f, 0.0f};

@@ -17,7 +17,7 @@ constexpr float kEyeDistanceM = 0.06f;
 
 // The photo's colour at a point given in the head's frame, if the photo reaches it.
 std::optional<Rgb> PhotoColour(const Body& body, float l, float y, float f) {
-  const FacePhoto& photo = *body.facePhoto;
+  const photo::FacePhoto& photo = *body.facePhoto;
   const Vec3 r = body.headRadii;
   if (f / r.z < kPhotoFront) return std::nullopt;
   const float ex = photo.leftEye.x - photo.rightEye.x;
@@ -41,14 +41,14 @@ std::optional<Rgb> PhotoColour(const Body& body, float l, float y, float f) {
   const int v = static_cast<int>(py);
   const float wx = px - static_cast<float>(x);
   const float wy = py - static_cast<float>(v);
-  const Rgb* row = &photo.pixels[static_cast<std::size_t>(v) * photo.width + x];
-  const Rgb* next = row + photo.width;
-  auto mix = [&](std::uint8_t Rgb::*channel) {
+  const photo::Pixel* row = &photo.pixels[static_cast<std::size_t>(v) * photo.width + x];
+  const photo::Pixel* next = row + photo.width;
+  auto mix = [&](std::uint8_t photo::Pixel::*channel) {
     const float top = row[0].*channel + wx * (row[1].*channel - row[0].*channel);
     const float bottom = next[0].*channel + wx * (next[1].*channel - next[0].*channel);
     return static_cast<std::uint8_t>(std::clamp(top + wy * (bottom - top) + 0.5f, 0.0f, 255.0f));
   };
-  return Rgb{mix(&Rgb::r), mix(&Rgb::g), mix(&Rgb::b)};
+  return Rgb{mix(&photo::Pixel::r), mix(&photo::Pixel::g), mix(&photo::Pixel::b)};
 }
 
 // The head's colour at a point given in the head's frame (metres from its centre).

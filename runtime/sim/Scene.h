@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/sim/Colour.h"
-#include "runtime/sim/FacePhoto.h"
+#include "runtime/photo/FacePhoto.h"
 
 namespace sim {
 
@@ -48,7 +48,7 @@ struct Person {
   // A frontal photograph worn on the front of the head instead of the drawn face: the file,
   // and the photo once LoadFacePhotos has loaded it (shared by copies of the scene).
   std::filesystem::path facePhotoFile;
-  std::shared_ptr<const FacePhoto> facePhoto;
+  std::shared_ptr<const photo::FacePhoto> facePhoto;
 };
 
 // Where a person is at one moment. speed is the floor speed in m/s (drives the walking swing).

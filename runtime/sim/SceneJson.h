@@ -21,7 +21,7 @@
 //         ],                           t seconds, 0 to 86400; x, z metres, -50 to 50;
 //                                      facing degrees (0 = at the sensor), -3600 to 3600
 //         "face_photo": "hopper.jpg"   optional: a frontal photograph worn as the face (JPEG or
-//                                      PNG; relative to the scene file; see FacePhoto.h)
+//                                      PNG; relative to the scene file; see ScenePhotos.h)
 //       }
 //     ]
 //   }

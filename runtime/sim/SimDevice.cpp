@@ -66,6 +66,7 @@ void SimDevice::RenderAndPublish(std::uint64_t frameNumber) {
         static_cast<std::uint32_t>(frameNumber),
         std::chrono::duration_cast<std::chrono::milliseconds>(DueTime(frameNumber)).count(),
         *frame);
+    m_depthFilter.Filter(frame->rendered.frames.depth, frame->rendered.frames.extendedDepth);
     if (m_depthTracking) {
       m_depthTracking->Apply(*frame);
     }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "runtime/NuiSensor.h"
+#include "runtime/TemporalDepthFilter.h"
 #include "runtime/sim/DeliveredFrame.h"
 #include "runtime/sim/DepthTracking.h"
 #include "runtime/sim/FramePool.h"
@@ -121,8 +122,9 @@ class SimDevice : public std::enable_shared_from_this<SimDevice> {
   const bool m_realTime;
   const std::chrono::steady_clock::time_point m_start;
 
-  std::mutex m_renderMutex;  // guards m_simulator and m_depthTracking
+  std::mutex m_renderMutex;  // guards m_simulator, m_depthFilter and m_depthTracking
   Simulator m_simulator;
+  runtime::TemporalDepthFilter m_depthFilter;
   std::unique_ptr<DepthTracking> m_depthTracking;  // with Tracking::kDepth only
   std::shared_ptr<FramePool> m_pool;
 

@@ -169,6 +169,8 @@ void DisplayTest::OpenFrames(std::uint32_t width, std::uint32_t height) {
   m_dialog.m_colorFrameSinceOpen = true;
   m_dialog.m_depthFrameSinceOpen = true;
   m_dialog.m_pointMapSinceOpen = true;
+  m_dialog.m_colorFrameTime = m_dialog.m_depthFrameTime = m_clock.now;
+  m_dialog.m_lastFrameTime = m_clock.now;
 }
 
 void DisplayTest::FillColour(const std::function<Rgba(int x, int y)>& pixel) {

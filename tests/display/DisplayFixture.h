@@ -48,6 +48,13 @@ struct Frame {
 bool Near(Rgba a, Rgba b, int tolerance);
 std::string Describe(Rgba c);
 
+// No sensor attached; asked about a replay, the state the test sets (no replay unless told).
+class DisplayRuntime : public runtime::NoSensorRuntime {
+ public:
+  runtime::ReplayState GetReplayState() const override { return replay; }
+  runtime::ReplayState replay;
+};
+
 class DisplayTest : public ::testing::Test {
  protected:
   DisplayTest();
@@ -55,7 +62,7 @@ class DisplayTest : public ::testing::Test {
   void TearDown() override;
 
   // Opens a "sensor" of 640 x 480 colour and depth with an all-zero depth map, as after the
-  // connection's first frames.
+  // connection's first frames, which arrived now.
   void OpenFrames(std::uint32_t width = 640, std::uint32_t height = 480);
   // Fills the colour frame, given per pixel as red, green, blue (stored blue first).
   void FillColour(const std::function<Rgba(int x, int y)>& pixel);
@@ -67,7 +74,7 @@ class DisplayTest : public ::testing::Test {
   platform::headless::HeadlessShell m_shell;
   platform::headless::EglCanvas m_canvas;
   testsupport::ManualClock m_clock;
-  runtime::NoSensorRuntime m_runtime;
+  DisplayRuntime m_runtime;
   CMeziroDlg m_dialog;
 };
 

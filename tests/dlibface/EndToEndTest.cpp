@@ -11,6 +11,7 @@
 #include "entry/MeasurementLog.h"
 #include "entry/SnapshotMode.h"
 #include "runtime/dlibface/FacePhotoLoader.h"
+#include "runtime/sim/ScenePhotos.h"
 #include "sim/StandingScene.h"
 #include "support/TempDir.h"
 

@@ -8,6 +8,7 @@
 
 #include "TrackerRig.h"
 #include "runtime/dlibface/FacePhotoLoader.h"
+#include "runtime/sim/ScenePhotos.h"
 #include "runtime/sim/Simulator.h"
 #include "sim/StandingScene.h"
 

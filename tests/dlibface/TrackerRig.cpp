@@ -30,7 +30,7 @@ Picture Picture::Blank(int width, int height, std::uint8_t grey) {
 }
 
 Picture Picture::FromPhotoFile(const std::filesystem::path& file) {
-  const sim::FacePhoto photo = dlibface::LoadFacePhoto(file);
+  const photo::FacePhoto photo = dlibface::LoadFacePhoto(file);
   Picture picture = Blank(photo.width, photo.height, 0);
   for (std::size_t i = 0; i < photo.pixels.size(); ++i) {
     picture.bgrx[4 * i] = photo.pixels[i].b;

@@ -54,6 +54,14 @@ TEST(CommandLineTest, AWindowRunTakesTheHeightAndFullScreen) {
   EXPECT_FALSE(ParseCommandLine({"--demo"}).options->fullScreen);
 }
 
+TEST(CommandLineTest, NoStatusHidesTheStatusLineInAWindowAndASnapshot) {
+  EXPECT_TRUE(ParseCommandLine({"--demo"}).options->showStatus);
+  EXPECT_FALSE(ParseCommandLine({"--demo", "--no-status"}).options->showStatus);
+  const auto snapshot = ParseCommandLine({"--no-status", "--demo", "--snapshot", "a.png"});
+  ASSERT_TRUE(snapshot.options) << snapshot.error;
+  EXPECT_FALSE(snapshot.options->showStatus);
+}
+
 TEST(CommandLineTest, CalibrationTakesTheSensorARecordingOrAScene) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--calibrate"},
                                                     {"--calibrate", "--replay=rec"},
@@ -131,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--snapshot", "a.png", "--fullscreen"}, "--fullscreen"},
                       BadCase{{"--demo=yes"}, "--demo takes no value"},
                       BadCase{{"--fullscreen=1"}, "--fullscreen takes no value"},
+                      BadCase{{"--no-status=1"}, "--no-status takes no value"},
                       BadCase{{"--height="}, "--height"}, BadCase{{"--scene="}, "--scene"},
                       BadCase{{"--bogus=1"}, "unknown option: --bogus"},
                       BadCase{{"--calibrate", "--snapshot", "a.png"}, "--calibrate"},

@@ -17,6 +17,11 @@ printf '{ "sensor_height_cm": -3, "people": [] }' >"$work/range.json"
 printf '{ "noise": true, "noise": false }' >"$work/twice.json"
 printf '{ "\\u001b]0;owned\\u0007\\u001b[2J": 1 }' >"$work/escape.json"
 mkdir "$work/folder.json"
+# A face photo whose PNG header claims 40000 x 40000 pixels.
+printf '\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x9c\x40\x00\x00\x9c\x40\x08\x02\x00\x00\x00\xde\x6e\x99\x52' \
+  >"$work/huge.png"
+printf '{ "people": [ { "height_cm": 170, "path": [ { "t": 0, "x": 0, "z": 2 } ], "face_photo": "huge.png" } ] }' \
+  >"$work/photo.json"
 
 failures=0
 fail() {
@@ -59,6 +64,8 @@ expect_refusal --demo --size 640
 expect_refusal --scene "$work/folder.json"
 expect 2 "is a folder" --scene "$work/folder.json" --snapshot out.png
 expect 2 'duplicate key "noise"' --scene "$work/twice.json" --snapshot out.png
+expect 2 "face photo $work/huge.png: the picture is larger than 4096 x 4096" \
+  --scene "$work/photo.json" --snapshot out.png
 expect 2 "same file" --demo --snapshot out.png --measurements ./out.png
 # Text from a file is printed with its control characters escaped.
 expect 2 'unknown key "\\x1B\]0;owned\\x07\\x1B\[2J"' --scene "$work/escape.json" --snapshot out.png

@@ -17,6 +17,7 @@
 #include "runtime/sim/RawCameras.h"
 #include "runtime/sim/RawRecorder.h"
 #include "runtime/sim/SceneJson.h"
+#include "runtime/sim/ScenePhotos.h"
 #include "runtime/sim/SimRuntime.h"
 #include "support/DataDir.h"
 #include "support/FakeCanvas.h"

@@ -13,9 +13,15 @@ namespace {
 
 using scenetable::ScenePath;
 
+// What a case asserts: every target, or, where the readout still depends on work on the face
+// tracker (landmark jitter makes the number flicker; a passer-by's moving face is read wrongly),
+// that the people tracker lets the still person be read: coverage and the time to come back.
+enum class Checks { kAll, kCoverage };
+
 struct Case {
   const char* scene;  // group/name under tests/scenes
   ScenePath path;
+  Checks checks;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -23,15 +29,23 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 }
 
 const Case kCases[] = {
-    {"flicker/still_130_at_3m", ScenePath::kSimulator},
-    {"flicker/still_130_at_3m", ScenePath::kReplay},
+    {"flicker/still_130_at_3m", ScenePath::kSimulator, Checks::kAll},
+    {"flicker/still_130_at_3m", ScenePath::kReplay, Checks::kAll},
     // Both real trackers together once missed this person for good: the detector missed the
     // face at the one resampling the depth-found hint gave, on every frame of a still scene.
-    {"side/adult_170_0m8_aside_at_3m", ScenePath::kSimulator},
-    {"side/adult_170_0m8_aside_at_3m", ScenePath::kReplay},
+    {"side/adult_170_0m8_aside_at_3m", ScenePath::kSimulator, Checks::kAll},
+    {"side/adult_170_0m8_aside_at_3m", ScenePath::kReplay, Checks::kAll},
     // A shorter passer-by's head behind the standing person's face: no number from the other
     // head's depth, no second label on the face.
-    {"overlap/shorter_passer_behind", ScenePath::kSimulator},
+    {"overlap/shorter_passer_behind", ScenePath::kSimulator, Checks::kAll},
+    // A still person after a slow passer-by has gone, an adult whose lower body a child in front
+    // hides, a child whose legs are out of the picture, someone in view from the first frame.
+    {"passerby/slow_passer_at_3m", ScenePath::kSimulator, Checks::kAll},
+    {"passerby/slow_passer_at_3m", ScenePath::kReplay, Checks::kAll},
+    {"behind/adult_right_behind_small_child", ScenePath::kSimulator, Checks::kAll},
+    {"behind/adult_right_behind_small_child", ScenePath::kReplay, Checks::kCoverage},
+    {"cut/child_90_sensor_120", ScenePath::kSimulator, Checks::kAll},
+    {"start/in_the_middle_from_the_start", ScenePath::kReplay, Checks::kCoverage},
 };
 
 class SceneTableTest : public ::testing::TestWithParam<Case> {};
@@ -51,12 +65,13 @@ TEST_P(SceneTableTest, StillPeopleAreReadSteadilyAndRightly) {
       f.worstRecoveryS);
   ASSERT_GT(f.counted, 0) << "nobody stood still in view: the scene shows nothing";
   EXPECT_GE(f.Coverage(), 0.95);
+  EXPECT_FALSE(f.neverRecovered);
+  EXPECT_LE(f.worstRecoveryS, 0.5);
+  if (c.checks == Checks::kCoverage) return;
   EXPECT_LE(f.maxAbsErrorCm, 2.0);
   EXPECT_EQ(f.wrongPerson, 0);
   EXPECT_EQ(f.doubleLabels, 0);
   EXPECT_LE(f.Flicker(), 0.05);
-  EXPECT_FALSE(f.neverRecovered);
-  EXPECT_LE(f.worstRecoveryS, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, SceneTableTest, ::testing::ValuesIn(kCases));

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/sim/FacePhoto.h"
 #include "runtime/sim/SceneJson.h"
+#include "runtime/sim/ScenePhotos.h"
 #include "runtime/sim/Simulator.h"
 #include "sim/StandingScene.h"
 #include "support/TempDir.h"
@@ -46,11 +46,11 @@ TEST(FacePhotoTest, AFacePhotoThatIsNotAFileNameIsRefused) {
 
 // A 100 x 100 grey photo with its glabella at (50, 40), eyes level 20 pixels apart, and a red
 // square of 6 x 6 pixels around the glabella.
-sim::FacePhoto MarkedPhoto() {
-  sim::FacePhoto photo;
+photo::FacePhoto MarkedPhoto() {
+  photo::FacePhoto photo;
   photo.width = 100;
   photo.height = 100;
-  photo.pixels.assign(100 * 100, sim::Rgb{120, 120, 120});
+  photo.pixels.assign(100 * 100, photo::Pixel{120, 120, 120});
   for (int y = 37; y < 43; ++y) {
     for (int x = 47; x < 53; ++x) photo.pixels[y * 100 + x] = {250, 10, 10};
   }
@@ -72,7 +72,7 @@ TEST(FacePhotoTest, LoadingGoesThroughTheGivenLoaderAndNamesThePersonOnFailure) 
   EXPECT_EQ(scene.people[0].facePhoto->width, 100);
 
   try {
-    sim::LoadFacePhotos(scene, [](const std::filesystem::path&) -> sim::FacePhoto {
+    sim::LoadFacePhotos(scene, [](const std::filesystem::path&) -> photo::FacePhoto {
       throw std::runtime_error("no face found");
     });
     FAIL();
@@ -83,7 +83,7 @@ TEST(FacePhotoTest, LoadingGoesThroughTheGivenLoaderAndNamesThePersonOnFailure) 
 
 TEST(FacePhotoTest, ThePhotoIsWornWithItsGlabellaOnThePersonsGlabellaUnlit) {
   sim::Scene scene = simtest::StandingScene(170.0, 0.0, 2.0);
-  scene.people[0].facePhoto = std::make_shared<const sim::FacePhoto>(MarkedPhoto());
+  scene.people[0].facePhoto = std::make_shared<const photo::FacePhoto>(MarkedPhoto());
   sim::Simulator simulator(scene);
   const sim::FrameSet& frames = simulator.Render(0.0);
   const sim::Vec2 glabella = frames.people[0].face.shapePoints[runtime::kGlabellaPoint];

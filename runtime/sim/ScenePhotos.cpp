@@ -1,4 +1,4 @@
-#include "runtime/sim/FacePhoto.h"
+#include "runtime/sim/ScenePhotos.h"
 
 #include <exception>
 #include <memory>
@@ -8,12 +8,12 @@
 
 namespace sim {
 
-void LoadFacePhotos(Scene& scene, const FacePhotoLoader& loader) {
+void LoadFacePhotos(Scene& scene, const photo::FacePhotoLoader& loader) {
   for (std::size_t i = 0; i < scene.people.size(); ++i) {
     Person& person = scene.people[i];
     if (person.facePhotoFile.empty()) continue;
     try {
-      person.facePhoto = std::make_shared<const FacePhoto>(loader(person.facePhotoFile));
+      person.facePhoto = std::make_shared<const photo::FacePhoto>(loader(person.facePhotoFile));
     } catch (const std::exception& error) {
       throw SceneError("person " + std::to_string(i + 1) + ": face photo " +
                        person.facePhotoFile.string() + ": " + error.what());
