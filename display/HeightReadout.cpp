@@ -2,6 +2,8 @@
 
 #include "app/MeziroDlg.h"
 #include "display/Truncate.h"
+#include "runtime/FaceTrack.h"
+#include "runtime/NominalCameras.h"
 
 std::optional<std::int32_t> HeightFromDepth(std::int32_t depthRow, std::uint32_t depthMm,
                                             float sensorHeightCm) {
@@ -12,7 +14,8 @@ std::optional<std::int32_t> HeightFromDepth(std::int32_t depthRow, std::uint32_t
   }
   const float z = static_cast<float>(depthMm) / 1000.0f;
   // Vertical part of the depth camera's pixel-to-space transform for a 640 x 480 image.
-  const float y = ((static_cast<float>(depthRow) - 240.0f) * 0.5f) * -0.003501f * z;
+  const float y = ((static_cast<float>(depthRow) - runtime::kImageCentreY) * 0.5f) *
+                  -runtime::kDepthFocalReciprocal320x240 * z;
   return TruncateToInt32(y * 100.0f + sensorHeightCm + 10.0f);
 }
 
@@ -20,13 +23,6 @@ bool DepthBelongsToUser(std::uint16_t depthPixel, std::int32_t skeletonSlot) {
   return skeletonSlot >= 1 && skeletonSlot <= runtime::NUI_SKELETON_COUNT &&
          (depthPixel & 7u) == static_cast<std::uint32_t>(skeletonSlot);
 }
-
-namespace {
-
-// The face-tracker shape point the height is measured at.
-constexpr std::uint32_t kFacePoint = 15;
-
-}  // namespace
 
 // For each tracked user with a tracked face: the height over the face, in digit sprites of
 // the user's set and the user's unit sprite, in cells 50 camera-image pixels apart starting
@@ -42,11 +38,11 @@ void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
   for (std::uint32_t u = 0; u < m_users.size(); ++u) {
     const TrackedUser& user = m_users[u];
     if (user.skeletonSlot == -1 || !user.faceTracked || user.shapePoints == nullptr ||
-        user.shapePointCount <= kFacePoint) {
+        user.shapePointCount <= runtime::kGlabellaPoint) {
       continue;
     }
-    const float px = user.shapePoints[kFacePoint].x;
-    const float py = user.shapePoints[kFacePoint].y;
+    const float px = user.shapePoints[runtime::kGlabellaPoint].x;
+    const float py = user.shapePoints[runtime::kGlabellaPoint].y;
     const std::optional<std::int32_t> cx = TruncateToInt32(px);
     const std::optional<std::int32_t> cy = TruncateToInt32(py);
     if (!cx || !cy || *cx < 0 || *cy < 0 || static_cast<std::uint32_t>(*cx) >= m_colorWidth ||

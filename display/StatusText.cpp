@@ -7,7 +7,7 @@
 
 #include "app/MeziroDlg.h"
 #include "display/StatusMessages.h"
-#include "sensor/DepthCamera.h"
+#include "runtime/NominalCameras.h"
 
 using namespace runtime;
 
@@ -118,7 +118,8 @@ void CMeziroDlg::ComposeStatus(std::uint32_t now) {
   }
   const Vector4 head = m_skeletons[*longest].skeletonPositions[NUI_SKELETON_POSITION_HEAD];
   // The head's row in a 640 x 480 picture (y up in camera space, rows down).
-  const float headRow = head.z > 0.0f ? 240.0f - head.y / head.z * 2.0f * kDepthFocal : 0.0f;
+  const float headRow =
+      head.z > 0.0f ? 240.0f - head.y / head.z * 2.0f * runtime::kDepthFocal320x240 : 0.0f;
   if (user == nullptr) {
     m_statusText = display::kStatusTooManyPeople;
   } else if (head.z > kFarthestM) {

@@ -62,6 +62,10 @@ struct FT_SENSOR_DATA {
   FT_POINT viewOffset;
 };
 
+// The 2-D shape point of every face tracker that is the glabella (between the inner ends of the
+// brows): the point the height is measured at.
+inline constexpr std::uint32_t kGlabellaPoint = 15;
+
 class IFTResult {
  public:
   // Non-negative while a face is tracked.

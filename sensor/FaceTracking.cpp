@@ -2,15 +2,9 @@
 // acquisition buffers in place. Each step starts or continues tracking with the user's neck
 // and head as a hint and keeps the face's 2-D shape points.
 #include "app/MeziroDlg.h"
-#include "sensor/DepthCamera.h"
+#include "runtime/NominalCameras.h"
 
 using namespace runtime;
-
-namespace {
-
-constexpr float kColorFocal = 531.15f;
-
-}  // namespace
 
 HRESULT CMeziroDlg::CreateFaceTracking(int userIndex) {
   m_pFaceTracker[userIndex].reset(m_runtime.FTCreateFaceTracker());
@@ -19,9 +13,9 @@ HRESULT CMeziroDlg::CreateFaceTracking(int userIndex) {
   }
 
   m_videoCameraConfig = {m_colorWidth, m_colorHeight,
-                         static_cast<float>(m_colorWidth / 640) * kColorFocal};
+                         static_cast<float>(m_colorWidth / 640) * kColorFocal640x480};
   m_depthCameraConfig = {m_depthWidth, m_depthHeight,
-                         static_cast<float>(m_depthWidth / 320) * kDepthFocal};
+                         static_cast<float>(m_depthWidth / 320) * kDepthFocal320x240};
   if (FAILED(m_pFaceTracker[userIndex]->Initialize(&m_videoCameraConfig, &m_depthCameraConfig))) {
     return ShowFailure("ERROR:FTInitialize");
   }

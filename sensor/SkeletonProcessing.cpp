@@ -1,14 +1,12 @@
 // Skeleton processing: the first two tracked skeletons of a frame become user records 0 and
 // 1, and their points are moved onto the surface the depth image sees.
 #include "app/MeziroDlg.h"
-#include "sensor/DepthCamera.h"
+#include "runtime/NominalCameras.h"
 
 using namespace runtime;
 
 namespace {
 
-constexpr float kCentreX = 320.0f;
-constexpr float kCentreY = 240.0f;
 constexpr float kEpsilon = 1.1920929e-7f;
 
 }  // namespace
@@ -23,8 +21,8 @@ void CMeziroDlg::RederivePoint(const Vector4& in, Vector4& out) const {
   float dx = 0.0f;
   float dy = 0.0f;
   if (in.z > kEpsilon) {
-    dx = in.x * 2.0f * kDepthFocal / in.z + kCentreX;
-    dy = kCentreY - in.y * 2.0f * kDepthFocal / in.z;
+    dx = in.x * 2.0f * kDepthFocal320x240 / in.z + kImageCentreX;
+    dy = kImageCentreY - in.y * 2.0f * kDepthFocal320x240 / in.z;
   }
   // NaN fails every comparison and infinities fail the upper bounds, so only finite points
   // strictly inside the image get through.
@@ -45,8 +43,10 @@ void CMeziroDlg::RederivePoint(const Vector4& in, Vector4& out) const {
   }
   const float z =
       static_cast<float>(m_depthPixels[index] >> NUI_IMAGE_PLAYER_INDEX_SHIFT) / 1000.0f;
-  const float x = (static_cast<float>(px) - kCentreX) * 0.5f * kDepthFocalReciprocal * z;
-  const float y = (static_cast<float>(py) - kCentreY) * 0.5f * (-kDepthFocalReciprocal) * z;
+  const float x =
+      (static_cast<float>(px) - kImageCentreX) * 0.5f * kDepthFocalReciprocal320x240 * z;
+  const float y =
+      (static_cast<float>(py) - kImageCentreY) * 0.5f * (-kDepthFocalReciprocal320x240) * z;
   out = {x, y, z, 1.0f};
 }
 

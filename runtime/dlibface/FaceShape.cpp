@@ -40,7 +40,7 @@ ShapePoints ShapeFromLandmarks(const Landmarks& landmarks) {
   }
   const FT_VECTOR2D glabella = Glabella(landmarks);
   const FT_VECTOR2D nose = landmarks[30];
-  shape[kGlabellaPoint] = glabella;
+  shape[runtime::kGlabellaPoint] = glabella;
   shape[14] = {glabella.x + 0.8f * (glabella.x - nose.x),
                glabella.y + 0.8f * (glabella.y - nose.y)};
   return shape;

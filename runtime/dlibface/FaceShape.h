@@ -25,7 +25,6 @@ namespace dlibface {
 
 inline constexpr int kLandmarkCount = 68;
 inline constexpr int kShapePointCount = 20;
-inline constexpr int kGlabellaPoint = 15;
 
 using Landmarks = std::array<runtime::FT_VECTOR2D, kLandmarkCount>;
 using ShapePoints = std::array<runtime::FT_VECTOR2D, kShapePointCount>;

@@ -13,14 +13,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/NominalCameras.h"
 #include "runtime/freenect/Calibration.h"
 #include "runtime/freenect/Levelling.h"
 
 namespace freenect {
 
-inline constexpr float kNominalFocal = 571.26f;
-inline constexpr float kNominalCentreX = 320.0f;
-inline constexpr float kNominalCentreY = 240.0f;
+inline constexpr float kNominalFocal = runtime::kDepthFocal640x480;
+inline constexpr float kNominalCentreX = runtime::kImageCentreX;
+inline constexpr float kNominalCentreY = runtime::kImageCentreY;
 
 class NominalProjection {
  public:

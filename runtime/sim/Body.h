@@ -1,12 +1,14 @@
 // A person as a set of simple solids posed at one moment: head ellipsoid, neck, torso, pelvis,
 // arms, hands, legs and feet, plus the 20 skeleton joints and the face's shape points in camera
 // space. Proportions follow the person's height; the head is proportionally larger for small
-// people. The face's shape point 15 is the glabella: on the front surface of the head, exactly
-// 10 cm below the top of the head, so that a perfect sensor reads the person's true height.
+// people. The face's shape point runtime::kGlabellaPoint (15) is the glabella: on the front surface
+// of the head, exactly 10 cm below the top of the head, so that a perfect sensor reads the person's
+// true height.
 #pragma once
 
 #include <array>
 
+#include "runtime/FaceTrack.h"
 #include "runtime/sim/Scene.h"
 #include "runtime/sim/Shapes.h"
 #include "runtime/sim/Vec3.h"
@@ -40,7 +42,6 @@ enum Joint {
 
 // Face shape points: brows, eyes, nose, mouth, chin, forehead, glabella, cheeks, jaw.
 inline constexpr int kShapePointCount = 20;
-inline constexpr int kGlabellaPoint = 15;
 
 // Distance from the top of the head down to the glabella, metres.
 inline constexpr float kGlabellaBelowTop = 0.10f;
@@ -63,7 +64,7 @@ struct Body {
   std::array<Vec3, kJointCount> joints;
   std::array<Vec3, kShapePointCount> facePoints;  // on the head's front surface
 
-  Vec3 Glabella() const { return facePoints[kGlabellaPoint]; }
+  Vec3 Glabella() const { return facePoints[runtime::kGlabellaPoint]; }
 };
 
 // Poses a person at scene time t (the time drives the walking swing of arms and legs).

@@ -5,6 +5,7 @@
 // the pixel its coordinates truncate to.
 #pragma once
 
+#include "runtime/NominalCameras.h"
 #include "runtime/sim/Vec3.h"
 
 namespace sim {
@@ -35,7 +36,9 @@ struct PinholeCamera {
   }
 };
 
-inline constexpr PinholeCamera kDepthCamera{571.26f, 320.0f, 240.0f, 0.0f};
-inline constexpr PinholeCamera kColorCamera{531.15f, 320.0f, 240.0f, 0.025f};
+inline constexpr PinholeCamera kDepthCamera{runtime::kDepthFocal640x480, runtime::kImageCentreX,
+                                            runtime::kImageCentreY, 0.0f};
+inline constexpr PinholeCamera kColorCamera{runtime::kColorFocal640x480, runtime::kImageCentreX,
+                                            runtime::kImageCentreY, 0.025f};
 
 }  // namespace sim

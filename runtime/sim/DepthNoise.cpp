@@ -10,7 +10,7 @@ namespace sim {
 namespace {
 
 // Focal length times projector baseline, in pixel metres: disparity = kFocalBaseline / z.
-constexpr float kFocalBaseline = 571.26f * 0.075f;
+constexpr float kFocalBaseline = kDepthCamera.focal * 0.075f;
 constexpr float kDisparityStep = 0.125f;
 constexpr float kJumpM = 0.08f;  // a depth jump that makes a silhouette
 

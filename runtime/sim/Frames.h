@@ -58,7 +58,7 @@ enum class FaceVisibility {
 struct FaceView {
   FaceVisibility visibility = FaceVisibility::TurnedAway;
   // Colour-picture coordinates of the face points (pixel u covers [u, u + 1)); index
-  // kGlabellaPoint is the glabella. Filled whatever the visibility.
+  // runtime::kGlabellaPoint is the glabella. Filled whatever the visibility.
   std::array<Vec2, kShapePointCount> shapePoints{};
 };
 

@@ -29,7 +29,7 @@ FTHeadHints HintsFor(const sim::PersonView& person) {
 float GlabellaError(TrackerRig& rig, const sim::PersonView& person) {
   const auto found = rig.Glabella();
   if (!found) return INFINITY;
-  const sim::Vec2 truth = person.face.shapePoints[sim::kGlabellaPoint];
+  const sim::Vec2 truth = person.face.shapePoints[runtime::kGlabellaPoint];
   return std::hypot(found->x - truth.x, found->y - truth.y);
 }
 

@@ -23,7 +23,7 @@ TEST(DemoSceneTest, BothStandWithReadoutsWhollyInThePicture) {
       SCOPED_TRACE(testing::Message() << "t " << t << ", player " << p.playerIndex);
       EXPECT_EQ(f.skeletons[p.playerIndex - 1].trackingState, sim::kSkeletonTracked);
       ASSERT_EQ(p.face.visibility, sim::FaceVisibility::Visible);
-      EXPECT_TRUE(ReadoutInsidePicture(p.face.shapePoints[sim::kGlabellaPoint]));
+      EXPECT_TRUE(ReadoutInsidePicture(p.face.shapePoints[runtime::kGlabellaPoint]));
       const auto height = simtest::ReadHeightCm(f, p, 75.5f);
       ASSERT_TRUE(height.has_value());
       EXPECT_LE(std::abs(*height - static_cast<int>(p.heightCm)), 1);

@@ -60,7 +60,7 @@ TEST(FaceObservationTest, ShapePointsLieOnTheFaceInThePicture) {
     EXPECT_EQ(f.depth[mapped.y * sim::kImageWidth + mapped.x] & 7, 1);
   }
   // The glabella sits between the brows (points 1 and 2) and above the nose (point 8).
-  const sim::Vec2 g = face.shapePoints[sim::kGlabellaPoint];
+  const sim::Vec2 g = face.shapePoints[runtime::kGlabellaPoint];
   EXPECT_GT(g.x, std::min(face.shapePoints[1].x, face.shapePoints[2].x));
   EXPECT_LT(g.x, std::max(face.shapePoints[1].x, face.shapePoints[2].x));
   EXPECT_LT(g.y, face.shapePoints[8].y);

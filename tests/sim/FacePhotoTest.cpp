@@ -86,7 +86,7 @@ TEST(FacePhotoTest, ThePhotoIsWornWithItsGlabellaOnThePersonsGlabellaUnlit) {
   scene.people[0].facePhoto = std::make_shared<const photo::FacePhoto>(MarkedPhoto());
   sim::Simulator simulator(scene);
   const sim::FrameSet& frames = simulator.Render(0.0);
-  const sim::Vec2 glabella = frames.people[0].face.shapePoints[sim::kGlabellaPoint];
+  const sim::Vec2 glabella = frames.people[0].face.shapePoints[runtime::kGlabellaPoint];
   const auto colourAt = [&](float x, float y) {
     const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 4;
     return sim::Rgb{frames.color[i + 2], frames.color[i + 1], frames.color[i]};

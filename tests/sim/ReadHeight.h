@@ -15,7 +15,7 @@ namespace simtest {
 inline std::optional<std::int32_t> ReadHeightCm(const sim::FrameSet& frames,
                                                 const sim::PersonView& person,
                                                 float sensorHeightCm) {
-  const sim::Vec2 point = person.face.shapePoints[sim::kGlabellaPoint];
+  const sim::Vec2 point = person.face.shapePoints[runtime::kGlabellaPoint];
   const int cx = static_cast<int>(point.x);
   const int cy = static_cast<int>(point.y);
   if (cx < 0 || cy < 0 || cx >= sim::kImageWidth || cy >= sim::kImageHeight) return std::nullopt;

@@ -64,7 +64,7 @@ TEST(SimulatorFramesTest, DepthIsThePerpendicularDistance) {
 TEST(SimulatorFramesTest, PointMapProjectsTheSeenPointIntoTheDepthImage) {
   sim::Simulator simulator(simtest::StandingScene(172.0, 0.0, 2.5));
   const sim::FrameSet& f = simulator.Render(0.0);
-  const sim::Vec2 g = f.people[0].face.shapePoints[sim::kGlabellaPoint];
+  const sim::Vec2 g = f.people[0].face.shapePoints[runtime::kGlabellaPoint];
   const sim::DepthImagePoint onFace =
       f.pointMap[static_cast<int>(g.y) * kImageWidth + static_cast<int>(g.x)];
   const sim::Vec2 expected = sim::kDepthCamera.Project(f.people[0].glabella);
