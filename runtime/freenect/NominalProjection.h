@@ -33,6 +33,10 @@ class NominalProjection {
   // depths (levelled z, millimetres, 0 = none); splatted, kRawPixelCount values, is scratch.
   void Project(const std::uint16_t* rawMm, std::uint16_t* splatted, std::uint16_t* nominalMm) const;
 
+  // levelledMm receives each of the kRawPixelCount raw depths turned level: millimetres along
+  // the levelled z, rounded, within 0 to 65535.
+  void Level(const std::uint16_t* rawMm, std::int32_t* levelledMm) const;
+
   // Where raw pixel i lands: the nominal pixel's column and row (possibly outside the image),
   // its index (kOutside when outside or behind), and the factor from raw depth to levelled
   // depth.
@@ -40,6 +44,9 @@ class NominalProjection {
   std::int32_t Row(std::size_t i) const { return m_row[i]; }
   std::int32_t Index(std::size_t i) const { return m_index[i]; }
   float DepthFactor(std::size_t i) const { return m_depthFactor[i]; }
+  // The columns and rows of all kRawPixelCount raw pixels.
+  const std::int32_t* Columns() const { return m_column.data(); }
+  const std::int32_t* Rows() const { return m_row.data(); }
 
  private:
   std::vector<std::int32_t> m_column;
