@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "runtime/freenect/BackProjection.h"
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

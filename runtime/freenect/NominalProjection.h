@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "runtime/NominalCameras.h"
-#include "runtime/freenect/Calibration.h"
 #include "runtime/freenect/Levelling.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

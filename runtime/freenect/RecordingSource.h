@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "runtime/freenect/RawFormat.h"
 #include "runtime/freenect/RawSource.h"
-#include "runtime/freenect/RecordingFormat.h"
 
 namespace freenect {
 

@@ -8,9 +8,9 @@
 
 #include "runtime/freenect/BackProjection.h"
 #include "runtime/freenect/ColourConversion.h"
-#include "runtime/freenect/DisparityTable.h"
 #include "runtime/freenect/Levelling.h"
 #include "runtime/freenect/NominalProjection.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenecttest {
 

@@ -10,7 +10,7 @@
 
 #include "freenect/RecordingFixture.h"
 #include "platform/SystemClock.h"
-#include "runtime/freenect/RecordingFormat.h"
+#include "runtime/freenect/RawFormat.h"
 #include "runtime/freenect/RecordingSource.h"
 #include "support/DataDir.h"
 #include "support/TempDir.h"
