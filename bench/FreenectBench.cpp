@@ -13,10 +13,10 @@
 #include "runtime/freenect/ColourConversion.h"
 #include "runtime/freenect/ColourPointMap.h"
 #include "runtime/freenect/DepthPacking.h"
-#include "runtime/freenect/DisparityTable.h"
 #include "runtime/freenect/FrameConverter.h"
 #include "runtime/freenect/LevellingState.h"
 #include "runtime/freenect/NominalProjection.h"
+#include "runtime/freenect/RawFormat.h"
 #include "runtime/sim/DemoScene.h"
 #include "runtime/sim/RawRenderer.h"
 

@@ -63,7 +63,7 @@ freenect::Installation CalibrateScene(const sim::Scene& scene) {
   sim::RawRenderer renderer(scene);
   freenect::FloorCalibration calibration(nullptr);
   sim::RawFrame frame;
-  freenect::RawDepthFrame depth;
+  raw::RawDepthFrame depth;
   for (int i = 0; i < kCalibrationFrames; ++i) {
     renderer.Render(i / sim::kRawFrameRate, frame);
     calibration.OnTilt(frame.tilt);

@@ -17,7 +17,7 @@
 #include "platform/ModuleDirectory.h"
 #include "platform/StopSignals.h"
 #include "runtime/dlibface/FacePhotoLoader.h"
-#include "runtime/freenect/RecordingFormat.h"
+#include "runtime/raw/RecordingFormat.h"
 #include "runtime/sim/DemoScene.h"
 #include "runtime/sim/RawRecorder.h"
 #include "runtime/sim/SceneJson.h"
@@ -130,7 +130,7 @@ int Run(int argc, char** argv, const platform::StopSignals& stopSignals) {
 
   if (options.source == entry::Options::Source::kReplay) {
     std::string error;
-    if (!freenect::CheckRecording(options.replayFolder, error)) {
+    if (!raw::CheckRecording(options.replayFolder, error)) {
       std::fprintf(stderr, "vantolu: %s\n", error.c_str());
       return entry::kExitUsage;
     }

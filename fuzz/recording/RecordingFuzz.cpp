@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "platform/PrintableText.h"
-#include "runtime/freenect/RecordingFormat.h"
 #include "runtime/freenect/RecordingSource.h"
+#include "runtime/raw/RecordingFormat.h"
 #include "support/Require.h"
 #include "support/ScratchDir.h"
 
 namespace {
 
 using namespace freenect;
+using namespace raw;
 using fuzz::Require;
 
 constexpr std::size_t kMaxDeclared = 4u << 20;

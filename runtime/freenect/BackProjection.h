@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

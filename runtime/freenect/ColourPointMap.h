@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "runtime/NuiTypes.h"
-#include "runtime/freenect/Calibration.h"
 #include "runtime/freenect/NominalProjection.h"
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

@@ -25,7 +25,7 @@
 #include "runtime/freenect/FrameConverter.h"
 #include "runtime/freenect/FramePool.h"
 #include "runtime/freenect/LevellingState.h"
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

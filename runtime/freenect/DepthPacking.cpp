@@ -1,6 +1,6 @@
 #include "runtime/freenect/DepthPacking.h"
 
-#include "runtime/freenect/DisparityTable.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

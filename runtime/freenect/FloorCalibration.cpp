@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

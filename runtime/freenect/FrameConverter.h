@@ -24,10 +24,9 @@
 #include "runtime/TemporalDepthFilter.h"
 #include "runtime/bodytrack/BodyTracker.h"
 #include "runtime/freenect/ColourPointMap.h"
-#include "runtime/freenect/DisparityTable.h"
 #include "runtime/freenect/Levelling.h"
 #include "runtime/freenect/NominalProjection.h"
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

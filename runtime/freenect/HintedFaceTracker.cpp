@@ -1,7 +1,7 @@
 #include "runtime/freenect/HintedFaceTracker.h"
 
 #include "runtime/freenect/BackProjection.h"
-#include "runtime/freenect/Calibration.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <optional>
 
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

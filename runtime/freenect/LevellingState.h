@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "runtime/freenect/Levelling.h"
-#include "runtime/freenect/RawTiltState.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/freenect/RawFormat.h"
 
 namespace freenect {
 

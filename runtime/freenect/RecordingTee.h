@@ -19,8 +19,8 @@
 #include <mutex>
 #include <optional>
 
+#include "runtime/freenect/RawFormat.h"
 #include "runtime/freenect/RawSource.h"
-#include "runtime/freenect/RecordingWriter.h"
 
 namespace freenect {
 

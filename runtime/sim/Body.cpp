@@ -58,14 +58,15 @@ Body BuildBody(const Person& person, const Pose& pose, double t, float sensorHei
   const float phase = static_cast<float>(std::sin(t * 2.0 * std::numbers::pi * 0.9));
   const float legSwing[2] = {amplitude * phase, -amplitude * phase};  // left, right
 
-  std::array<Local, kJointCount> j;
-  j[kHipCentre] = {0.0f, hipY, 0.0f};
-  j[kShoulderCentre] = {0.0f, shoulderY, 0.0f};
-  j[kSpine] = {0.0f, hipY + 0.35f * (shoulderY - hipY), -0.01f * s};
-  j[kHead] = {0.0f, headCentreY, 0.0f};
+  std::array<Local, runtime::NUI_SKELETON_POSITION_COUNT> j;
+  j[runtime::NUI_SKELETON_POSITION_HIP_CENTER] = {0.0f, hipY, 0.0f};
+  j[runtime::NUI_SKELETON_POSITION_SHOULDER_CENTER] = {0.0f, shoulderY, 0.0f};
+  j[runtime::NUI_SKELETON_POSITION_SPINE] = {0.0f, hipY + 0.35f * (shoulderY - hipY), -0.01f * s};
+  j[runtime::NUI_SKELETON_POSITION_HEAD] = {0.0f, headCentreY, 0.0f};
   for (int side = 0; side < 2; ++side) {
     const float sign = side == 0 ? -1.0f : 1.0f;  // the left side lies at negative l
-    const int shoulder = side == 0 ? kShoulderLeft : kShoulderRight;
+    const int shoulder = side == 0 ? runtime::NUI_SKELETON_POSITION_SHOULDER_LEFT
+                                   : runtime::NUI_SKELETON_POSITION_SHOULDER_RIGHT;
     const Local shoulderAt{sign * 0.175f * s, shoulderY - 0.02f * s, 0.0f};
     const float armSwing = -0.6f * legSwing[side];
     j[shoulder] = shoulderAt;
@@ -74,14 +75,15 @@ Body BuildBody(const Person& person, const Pose& pose, double t, float sensorHei
         Swing({sign * 0.20f * s, shoulderY - 0.55f * s, 0.02f * s}, shoulderAt, armSwing);
     j[shoulder + 3] =
         Swing({sign * 0.20f * s, shoulderY - 0.63f * s, 0.03f * s}, shoulderAt, armSwing);
-    const int hip = side == 0 ? kHipLeft : kHipRight;
+    const int hip = side == 0 ? runtime::NUI_SKELETON_POSITION_HIP_LEFT
+                              : runtime::NUI_SKELETON_POSITION_HIP_RIGHT;
     const Local hipAt{sign * 0.085f * s, hipY - 0.03f * s, 0.0f};
     j[hip] = hipAt;
     j[hip + 1] = Swing({sign * 0.09f * s, 0.28f * h, 0.01f * s}, hipAt, legSwing[side]);
     j[hip + 2] = Swing({sign * 0.09f * s, 0.045f * h, 0.0f}, hipAt, legSwing[side]);
     j[hip + 3] = Swing({sign * 0.09f * s, 0.02f * h, 0.08f * s}, hipAt, legSwing[side]);
   }
-  for (int i = 0; i < kJointCount; ++i) body.joints[i] = place(j[i]);
+  for (int i = 0; i < runtime::NUI_SKELETON_POSITION_COUNT; ++i) body.joints[i] = place(j[i]);
 
   body.headCentre = place({0.0f, headCentreY, 0.0f});
   body.headRadii = headRadii;
@@ -99,8 +101,10 @@ Body BuildBody(const Person& person, const Pose& pose, double t, float sensorHei
                             body.forward, {0.15f * s, 0.09f * s, 0.10f * s});
   int n = 4;
   for (int side = 0; side < 2; ++side) {
-    const int shoulder = side == 0 ? kShoulderLeft : kShoulderRight;
-    const int hip = side == 0 ? kHipLeft : kHipRight;
+    const int shoulder = side == 0 ? runtime::NUI_SKELETON_POSITION_SHOULDER_LEFT
+                                   : runtime::NUI_SKELETON_POSITION_SHOULDER_RIGHT;
+    const int hip = side == 0 ? runtime::NUI_SKELETON_POSITION_HIP_LEFT
+                              : runtime::NUI_SKELETON_POSITION_HIP_RIGHT;
     const auto& J = body.joints;
     shapes[n++] = MakeCapsule(Surface::Shirt, J[shoulder], J[shoulder + 1], 0.045f * s);
     shapes[n++] = MakeCapsule(Surface::Skin, J[shoulder + 1], J[shoulder + 2], 0.036f * s);

@@ -9,36 +9,12 @@
 #include <array>
 
 #include "runtime/FaceTrack.h"
+#include "runtime/NuiTypes.h"
 #include "runtime/sim/Scene.h"
 #include "runtime/sim/Shapes.h"
 #include "runtime/sim/Vec3.h"
 
 namespace sim {
-
-// The standard 20-joint order; left and right are the person's own.
-enum Joint {
-  kHipCentre,
-  kSpine,
-  kShoulderCentre,
-  kHead,
-  kShoulderLeft,
-  kElbowLeft,
-  kWristLeft,
-  kHandLeft,
-  kShoulderRight,
-  kElbowRight,
-  kWristRight,
-  kHandRight,
-  kHipLeft,
-  kKneeLeft,
-  kAnkleLeft,
-  kFootLeft,
-  kHipRight,
-  kKneeRight,
-  kAnkleRight,
-  kFootRight,
-  kJointCount
-};
 
 // Face shape points: brows, eyes, nose, mouth, chin, forehead, glabella, cheeks, jaw.
 inline constexpr int kShapePointCount = 20;
@@ -60,9 +36,9 @@ struct Body {
   Vec3 headCentre;
   Vec3 headRadii;  // along right, up, forward
   Vec3 headTop;
-  std::array<Shape, kBodyShapeCount> shapes;  // shapes[0] is the head
-  std::array<Vec3, kJointCount> joints;
-  std::array<Vec3, kShapePointCount> facePoints;  // on the head's front surface
+  std::array<Shape, kBodyShapeCount> shapes;                      // shapes[0] is the head
+  std::array<Vec3, runtime::NUI_SKELETON_POSITION_COUNT> joints;  // in the runtime's joint order
+  std::array<Vec3, kShapePointCount> facePoints;                  // on the head's front surface
 
   Vec3 Glabella() const { return facePoints[runtime::kGlabellaPoint]; }
 };

@@ -13,8 +13,6 @@
 
 namespace sim {
 
-inline constexpr int kSkeletonSlots = 6;
-
 // One extended depth pixel: the player index (0 none, 1..6) and the unshifted depth in mm. The
 // simulator keeps its images in the runtime's own records, so textures hand them out as they are.
 using DepthImagePixel = runtime::NUI_DEPTH_IMAGE_PIXEL;
@@ -23,30 +21,6 @@ using DepthImagePixel = runtime::NUI_DEPTH_IMAGE_PIXEL;
 // projects to, and that point's depth in mm. Points beside the depth camera's narrower view
 // give x or y outside 0..639 / 0..479; users must check.
 using DepthImagePoint = runtime::NUI_DEPTH_IMAGE_POINT;
-
-struct Vector4 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  float w = 0.0f;
-};
-
-enum SkeletonTrackingState {
-  kSkeletonNotTracked = 0,
-  kSkeletonPositionOnly = 1,
-  kSkeletonTracked = 2
-};
-enum JointTrackingState { kJointNotTracked = 0, kJointInferred = 1, kJointTracked = 2 };
-
-// One skeleton slot. Slot s holds the person with player index s + 1. Joints and position are
-// in camera space with w = 1; a joint whose point lies outside the depth image is not tracked.
-struct SkeletonData {
-  int trackingState = kSkeletonNotTracked;
-  std::uint32_t trackingId = 0;  // stable per person, 0 when not tracked
-  Vector4 position;
-  std::array<Vector4, kJointCount> joints{};
-  std::array<int, kJointCount> jointStates{};
-};
 
 enum class FaceVisibility {
   Visible,
@@ -78,7 +52,9 @@ struct FrameSet {
   std::vector<std::uint16_t> depth;            // 640 x 480: mm << 3 | player index
   std::vector<DepthImagePixel> extendedDepth;  // 640 x 480
   std::vector<DepthImagePoint> pointMap;       // 640 x 480, one per colour pixel, row by row
-  std::array<SkeletonData, kSkeletonSlots> skeletons{};
+  // Slot s holds the person with player index s + 1. Joints and position are in camera space
+  // with w = 1; a joint whose point lies outside the depth image is not tracked.
+  std::array<runtime::NUI_SKELETON_DATA, runtime::NUI_SKELETON_COUNT> skeletons{};
   std::vector<PersonView> people;  // in scene order
 };
 

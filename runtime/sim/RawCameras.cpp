@@ -53,7 +53,7 @@ class SensorRotation {
   Matrix m_yUp{};
 };
 
-RawCamera Place(const freenect::PinholeCamera& intrinsics, const SensorRotation& rotation,
+RawCamera Place(const raw::PinholeCamera& intrinsics, const SensorRotation& rotation,
                 const Vector& origin, const Vector& x, const Vector& y, const Vector& z) {
   RawCamera c;
   c.fx = static_cast<float>(intrinsics.fx);
@@ -113,11 +113,11 @@ RawCameras MakeRawCameras(double pitchDeg, double rollDeg) {
   const SensorRotation rotation(pitchDeg, rollDeg);
   RawCameras cameras;
   cameras.depth =
-      Place(freenect::kTypicalDepthCamera, rotation, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+      Place(raw::kTypicalDepthCamera, rotation, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
   // P_colour = R (P_depth - T): the colour camera sits at T, its axes are R's rows.
-  const auto& r = freenect::kTypicalDepthToColourRotation;
-  const auto& t = freenect::kTypicalDepthToColourTranslation;
-  cameras.colour = Place(freenect::kTypicalColourCamera, rotation, {t[0], t[1], t[2]},
+  const auto& r = raw::kTypicalDepthToColourRotation;
+  const auto& t = raw::kTypicalDepthToColourTranslation;
+  cameras.colour = Place(raw::kTypicalColourCamera, rotation, {t[0], t[1], t[2]},
                          {r[0], r[1], r[2]}, {r[3], r[4], r[5]}, {r[6], r[7], r[8]});
   return cameras;
 }
@@ -125,7 +125,7 @@ RawCameras MakeRawCameras(double pitchDeg, double rollDeg) {
 Vec3 GravityCounts(const RawCamera& depthCamera) {
   // Gravity is -y in the scene's camera space; its components along the accelerometer's axes
   // (the image's x and y, and z pointing backwards).
-  const auto g = static_cast<float>(freenect::kCountsPerG);
+  const auto g = static_cast<float>(raw::kCountsPerG);
   return {-depthCamera.xAxis.y * g, -depthCamera.yAxis.y * g, depthCamera.zAxis.y * g};
 }
 

@@ -1,12 +1,12 @@
 // The raw sensor's two cameras placed in the simulated scene. Each has the typical intrinsics of
-// this sensor generation (freenect/Calibration.h), pixel centres at whole pixel coordinates (the
+// this sensor generation (raw/Calibration.h), pixel centres at whole pixel coordinates (the
 // convention of those published intrinsics: pixel (u, v) sees x = (u - cx) z / fx), and a pose:
 // its position in the scene's camera space and its image axes (x right, y DOWN, z forward) as
 // directions there. The sensor turns about the depth camera, which stays at the origin; the
 // colour camera follows at the typical depth-to-colour offset.
 #pragma once
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/raw/Calibration.h"
 #include "runtime/sim/DepthNoise.h"
 #include "runtime/sim/Vec3.h"
 
@@ -56,7 +56,7 @@ struct RawCameras {
 RawCameras MakeRawCameras(double pitchDeg, double rollDeg);
 
 // The accelerometer of a still sensor with these cameras: gravity in the depth camera's image
-// axes, in counts (freenect::kCountsPerG per g), as Calibration.h describes it.
+// axes, in counts (raw::kCountsPerG per g), as Calibration.h describes it.
 Vec3 GravityCounts(const RawCamera& depthCamera);
 
 }  // namespace sim

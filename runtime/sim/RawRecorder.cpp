@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/freenect/RecordingWriter.h"
+#include "runtime/raw/RecordingWriter.h"
 
 namespace sim {
 
@@ -23,7 +23,7 @@ std::string RawRecorder::Record(const std::filesystem::path& folder, int frameCo
 std::string RawRecorder::Record(const std::filesystem::path& folder, int frameCount,
                                 double startSeconds) {
   if (frameCount < 0) return "a recording needs a frame count of at least 0";
-  freenect::RecordingWriter writer;
+  raw::RecordingWriter writer;
   if (!writer.Open(folder)) return writer.Error();
   for (int k = 0; k < frameCount; ++k) {
     const double t = k / kRawFrameRate;

@@ -1,5 +1,5 @@
 // Records a simulated scene as the raw sensor would have: a recording in libfreenect's replay
-// format (freenect/RecordingWriter.h) with, for each frame at 30 frames a second from the
+// format (raw/RecordingWriter.h) with, for each frame at 30 frames a second from the
 // scene's start, the depth frame, the accelerometer state and the colour frame, in that order.
 // Frames are rendered as fast as they can be, not in real time; the file names carry the time
 // each frame would have been taken, so a replay is paced as the sensor would have been.

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/raw/Calibration.h"
 #include "runtime/sim/Cameras.h"
 #include "runtime/sim/PersonShading.h"
 #include "runtime/sim/Room.h"
@@ -104,15 +104,15 @@ void RawRenderer::CastPeople(double t) {
 
 void RawRenderer::ResolveDisparity(std::uint32_t seed,
                                    std::vector<std::uint16_t>& disparity) const {
-  constexpr auto scale = static_cast<float>(freenect::kDisparityScale);
-  constexpr auto offset = static_cast<float>(freenect::kDisparityOffset);
-  constexpr auto maxValue = static_cast<float>(freenect::kNoDisparity - 1);
+  constexpr auto scale = static_cast<float>(raw::kDisparityScale);
+  constexpr auto offset = static_cast<float>(raw::kDisparityOffset);
+  constexpr auto maxValue = static_cast<float>(raw::kNoDisparity - 1);
   disparity.resize(kPixelCount);
   for (int v = 0; v < kImageHeight; ++v) {
     for (int u = 0; u < kImageWidth; ++u) {
       const std::size_t i = static_cast<std::size_t>(v) * kImageWidth + u;
       const float z = m_depthCam.z[i];
-      std::uint16_t raw = freenect::kNoDisparity;
+      std::uint16_t raw = raw::kNoDisparity;
       if (u < kImageWidth - kBlindColumns && z >= kMinRangeM && z <= kMaxRangeM) {
         float d = (1.0f / z - offset) / scale;
         if (m_scene.noise) d += Dither(seed, i);
@@ -135,7 +135,7 @@ void RawRenderer::PunchHoles(std::uint32_t seed, std::vector<std::uint16_t>& dis
     float least = std::numeric_limits<float>::infinity();
     for (int u = kImageWidth - 1; u >= 0; --u) {
       const float projector = static_cast<float>(u) - shift / row[u];
-      if (projector > least + kShadowSlackPx) disparity[rowStart + u] = freenect::kNoDisparity;
+      if (projector > least + kShadowSlackPx) disparity[rowStart + u] = raw::kNoDisparity;
       least = std::min(least, projector);
     }
     // Ragged silhouettes: about half the pixels beside a farther neighbour read nothing.
@@ -146,7 +146,7 @@ void RawRenderer::PunchHoles(std::uint32_t seed, std::vector<std::uint16_t>& dis
                         (v >= 1 && row[u - kImageWidth] > z + kJumpM) ||
                         (v + 1 < kImageHeight && row[u + kImageWidth] > z + kJumpM);
       if (edge && (Mix(seed ^ static_cast<std::uint32_t>(rowStart + u)) & 1u) != 0)
-        disparity[rowStart + u] = freenect::kNoDisparity;
+        disparity[rowStart + u] = raw::kNoDisparity;
     }
   }
 }
@@ -169,7 +169,7 @@ void RawRenderer::ResolveColour(std::vector<std::uint8_t>& rgb) const {
   }
 }
 
-freenect::RawTiltState RawRenderer::TiltState(std::uint32_t seed) const {
+raw::RawTiltState RawRenderer::TiltState(std::uint32_t seed) const {
   Vec3 g = GravityCounts(m_cameras.depth);
   if (m_scene.noise) {
     const std::uint32_t h = Mix(seed ^ 0xa11ce5u);
@@ -179,12 +179,12 @@ freenect::RawTiltState RawRenderer::TiltState(std::uint32_t seed) const {
     };
     g = g + Vec3{jitter(0), jitter(8), jitter(16)};
   }
-  freenect::RawTiltState state;
+  raw::RawTiltState state;
   state.accelerometerX = Counts(g.x);
   state.accelerometerY = Counts(g.y);
   state.accelerometerZ = Counts(g.z);
   state.tiltAngle = static_cast<std::int8_t>(std::lround(m_scene.sensorPitchDeg * 2.0));
-  state.tiltStatus = freenect::TiltStatus::kStopped;
+  state.tiltStatus = raw::TiltStatus::kStopped;
   return state;
 }
 

@@ -1,6 +1,6 @@
 // The simulated scene as this sensor generation's raw streams deliver it, for recordings with
 // known heights: what libfreenect hands out, rendered with the typical calibration
-// (freenect/Calibration.h) from a sensor that may be pitched and rolled.
+// (raw/Calibration.h) from a sensor that may be pitched and rolled.
 //   - Depth: 640 x 480 raw 11-bit disparity d, z = 1 / (d kDisparityScale + kDisparityOffset),
 //     seen by the depth camera with its typical intrinsics. d is a whole number, so the depth
 //     comes in steps that grow with the square of the distance (about 3 mm at 1 m, 5 cm at
@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/freenect/RawTiltState.h"
+#include "runtime/raw/RawTiltState.h"
 #include "runtime/sim/Body.h"
 #include "runtime/sim/RawCameras.h"
 #include "runtime/sim/Scene.h"
@@ -31,7 +31,7 @@ struct RawFrame {
   double sceneTime = 0.0;
   std::vector<std::uint16_t> disparity;  // 640 x 480, row by row
   std::vector<std::uint8_t> rgb;         // 640 x 480 x 3: red, green, blue
-  freenect::RawTiltState tilt;
+  raw::RawTiltState tilt;
 };
 
 class RawRenderer {
@@ -57,7 +57,7 @@ class RawRenderer {
   void ResolveDisparity(std::uint32_t seed, std::vector<std::uint16_t>& disparity) const;
   void PunchHoles(std::uint32_t seed, std::vector<std::uint16_t>& disparity) const;
   void ResolveColour(std::vector<std::uint8_t>& rgb) const;
-  freenect::RawTiltState TiltState(std::uint32_t seed) const;
+  raw::RawTiltState TiltState(std::uint32_t seed) const;
 
   Scene m_scene;
   float m_sensorHeightM;

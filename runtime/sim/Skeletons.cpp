@@ -14,26 +14,28 @@ bool InsideDepthImage(Vec3 p) {
          d.y < static_cast<float>(kImageHeight);
 }
 
-Vector4 Point(Vec3 p) {
+runtime::Vector4 Point(Vec3 p) {
   return {p.x, p.y, p.z, 1.0f};
 }
 
 }  // namespace
 
-SkeletonData ObserveSkeleton(const Body& body) {
-  SkeletonData data;
-  const Vec3 hip = body.joints[kHipCentre];
+runtime::NUI_SKELETON_DATA ObserveSkeleton(const Body& body) {
+  runtime::NUI_SKELETON_DATA data{};
+  const Vec3 hip = body.joints[runtime::NUI_SKELETON_POSITION_HIP_CENTER];
   if (!InsideDepthImage(hip)) return data;
   data.trackingId = static_cast<std::uint32_t>(body.playerIndex);
   data.position = Point(hip);
   if (hip.z > kSkeletonRangeM) {
-    data.trackingState = kSkeletonPositionOnly;
+    data.trackingState = runtime::NUI_SKELETON_POSITION_ONLY;
     return data;
   }
-  data.trackingState = kSkeletonTracked;
-  for (int j = 0; j < kJointCount; ++j) {
-    data.joints[j] = Point(body.joints[j]);
-    data.jointStates[j] = InsideDepthImage(body.joints[j]) ? kJointTracked : kJointNotTracked;
+  data.trackingState = runtime::NUI_SKELETON_TRACKED;
+  for (int j = 0; j < runtime::NUI_SKELETON_POSITION_COUNT; ++j) {
+    data.skeletonPositions[j] = Point(body.joints[j]);
+    data.skeletonPositionTrackingState[j] = InsideDepthImage(body.joints[j])
+                                                ? runtime::NUI_SKELETON_POSITION_TRACKED
+                                                : runtime::NUI_SKELETON_POSITION_NOT_TRACKED;
   }
   return data;
 }

@@ -11,6 +11,6 @@ namespace sim {
 inline constexpr float kSkeletonRangeM = 4.0f;
 
 // The skeleton slot content for one posed person.
-SkeletonData ObserveSkeleton(const Body& body);
+runtime::NUI_SKELETON_DATA ObserveSkeleton(const Body& body);
 
 }  // namespace sim

@@ -14,7 +14,7 @@
 
 #include "bodytrack/LabelImage.h"
 #include "runtime/bodytrack/BodyTracker.h"
-#include "runtime/freenect/Calibration.h"
+#include "runtime/raw/Calibration.h"
 #include "support/DataDir.h"
 #include "support/FakenectRecording.h"
 
@@ -128,7 +128,7 @@ TEST(RealFramesTest, WalkThroughAnOffice) {
   }
   const std::vector<testsupport::RecordedDepth> frames = testsupport::ReadRecordedDepth(folder);
   ASSERT_GE(frames.size(), 70u);
-  const auto& camera = freenect::kTypicalDepthCamera;
+  const auto& camera = raw::kTypicalDepthCamera;
   const bodytrack::Intrinsics k{static_cast<float>(camera.fx), static_cast<float>(camera.fy),
                                 static_cast<float>(camera.cx), static_cast<float>(camera.cy)};
   bodytrack::BodyTracker tracker;
@@ -141,8 +141,8 @@ TEST(RealFramesTest, WalkThroughAnOffice) {
     const testsupport::RecordedDepth& frame = frames[f];
     for (std::size_t i = 0; i < mm.size(); ++i) {
       const double d = frame.disparity[i];
-      const double inverse = d * freenect::kDisparityScale + freenect::kDisparityOffset;
-      mm[i] = frame.disparity[i] >= freenect::kNoDisparity || inverse <= 0.0
+      const double inverse = d * raw::kDisparityScale + raw::kDisparityOffset;
+      mm[i] = frame.disparity[i] >= raw::kNoDisparity || inverse <= 0.0
                   ? 0
                   : static_cast<std::uint16_t>(std::min(65535.0, std::round(1000.0 / inverse)));
     }

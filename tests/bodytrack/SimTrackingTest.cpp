@@ -64,15 +64,18 @@ TEST(SimTrackingTest, StandingPeopleAreFoundWithTheirJoints) {
         EXPECT_GE(match.iou, 0.9) << "player " << person.playerIndex;
         const runtime::NUI_SKELETON_DATA& skeleton = out.skeletons.skeletonData[match.slot];
         ASSERT_EQ(skeleton.trackingState, NUI_SKELETON_TRACKED);
-        const sim::SkeletonData& truth = frames->skeletons[person.playerIndex - 1];
-        const bool headInPicture = truth.jointStates[sim::kHead] == sim::kJointTracked &&
-                                   person.headTop.y / person.headTop.z * 571.26f < 240.0f;
+        const runtime::NUI_SKELETON_DATA& truth = frames->skeletons[person.playerIndex - 1];
+        const bool headInPicture =
+            truth.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD] ==
+                runtime::NUI_SKELETON_POSITION_TRACKED &&
+            person.headTop.y / person.headTop.z * 571.26f < 240.0f;
         const float headError =
             bttest::JointError(skeleton, NUI_SKELETON_POSITION_HEAD, person.headCentre);
         const float shoulderError = bttest::JointError(
             skeleton, NUI_SKELETON_POSITION_SHOULDER_CENTER,
-            {truth.joints[sim::kShoulderCentre].x, truth.joints[sim::kShoulderCentre].y,
-             truth.joints[sim::kShoulderCentre].z});
+            {truth.skeletonPositions[runtime::NUI_SKELETON_POSITION_SHOULDER_CENTER].x,
+             truth.skeletonPositions[runtime::NUI_SKELETON_POSITION_SHOULDER_CENTER].y,
+             truth.skeletonPositions[runtime::NUI_SKELETON_POSITION_SHOULDER_CENTER].z});
         std::printf("%s, noise %s, player %d: overlap %.3f, head %.1f cm, shoulders %.1f cm\n",
                     c.name.c_str(), noise ? "on" : "off", person.playerIndex, match.iou,
                     headError * 100.0f, shoulderError * 100.0f);
@@ -271,8 +274,10 @@ TEST(SimTrackingTest, HeadCutOffByAHoleStaysWithItsBody) {
   sim::Simulator simulator(simtest::StandingScene(172, 0.2, 2.8));
   const sim::FrameSet& frames = simulator.Render(0.0);
   const sim::PersonView& person = frames.people[0];
-  const sim::SkeletonData& truth = frames.skeletons[0];
-  const float neckY = 0.5f * (person.headCentre.y + truth.joints[sim::kShoulderCentre].y);
+  const runtime::NUI_SKELETON_DATA& truth = frames.skeletons[0];
+  const float neckY =
+      0.5f * (person.headCentre.y +
+              truth.skeletonPositions[runtime::NUI_SKELETON_POSITION_SHOULDER_CENTER].y);
   const int neckRow = static_cast<int>(240.0f - 571.26f * neckY / person.headCentre.z);
   std::vector<std::uint16_t> mm(sim::kPixelCount);
   for (int i = 0; i < sim::kPixelCount; ++i) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "entry/CalibrateMode.h"
-#include "runtime/freenect/Calibration.h"
 #include "runtime/freenect/FloorCalibration.h"
-#include "runtime/freenect/RecordingWriter.h"
+#include "runtime/raw/Calibration.h"
+#include "runtime/raw/RecordingWriter.h"
 #include "runtime/sim/RawRenderer.h"
 #include "support/DataDir.h"
 #include "support/TempDir.h"

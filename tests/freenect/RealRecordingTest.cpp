@@ -9,7 +9,7 @@
 
 #include "entry/PngFile.h"
 #include "freenect/RuntimeRig.h"
-#include "runtime/freenect/RecordingFormat.h"
+#include "runtime/freenect/RawFormat.h"
 #include "support/DataDir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "runtime/freenect/RecordingFormat.h"
+#include "runtime/freenect/RawFormat.h"
 #include "runtime/freenect/RecordingTee.h"
 #include "support/TempDir.h"
 

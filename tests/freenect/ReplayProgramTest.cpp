@@ -14,7 +14,7 @@
 
 #include "freenect/RecordingFixture.h"
 #include "runtime/freenect/FreenectRuntime.h"
-#include "runtime/freenect/RecordingFormat.h"
+#include "runtime/freenect/RawFormat.h"
 #include "support/DataDir.h"
 #include "support/StandingPersonRig.h"
 #include "support/TempDir.h"

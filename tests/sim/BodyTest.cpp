@@ -48,25 +48,34 @@ TEST(BodyTest, JointsFollowTheStandardOrderAndSides) {
   const sim::Body body = sim::BuildBody(person, sim::PoseAt(person, 0.0), 0.0, 0.755f, 1);
   const auto& j = body.joints;
   // Head above shoulder centre above spine above hip centre, feet near the floor.
-  EXPECT_GT(j[sim::kHead].y, j[sim::kShoulderCentre].y);
-  EXPECT_GT(j[sim::kShoulderCentre].y, j[sim::kSpine].y);
-  EXPECT_GT(j[sim::kSpine].y, j[sim::kHipCentre].y);
-  EXPECT_LT(j[sim::kFootLeft].y, -0.755f + 0.06f);
+  EXPECT_GT(j[runtime::NUI_SKELETON_POSITION_HEAD].y,
+            j[runtime::NUI_SKELETON_POSITION_SHOULDER_CENTER].y);
+  EXPECT_GT(j[runtime::NUI_SKELETON_POSITION_SHOULDER_CENTER].y,
+            j[runtime::NUI_SKELETON_POSITION_SPINE].y);
+  EXPECT_GT(j[runtime::NUI_SKELETON_POSITION_SPINE].y,
+            j[runtime::NUI_SKELETON_POSITION_HIP_CENTER].y);
+  EXPECT_LT(j[runtime::NUI_SKELETON_POSITION_FOOT_LEFT].y, -0.755f + 0.06f);
   // Facing the sensor, the person's left is on the picture's right (+x).
-  EXPECT_GT(j[sim::kShoulderLeft].x, j[sim::kShoulderRight].x);
-  EXPECT_GT(j[sim::kHandLeft].x, j[sim::kHandRight].x);
-  EXPECT_GT(j[sim::kFootLeft].x, j[sim::kFootRight].x);
+  EXPECT_GT(j[runtime::NUI_SKELETON_POSITION_SHOULDER_LEFT].x,
+            j[runtime::NUI_SKELETON_POSITION_SHOULDER_RIGHT].x);
+  EXPECT_GT(j[runtime::NUI_SKELETON_POSITION_HAND_LEFT].x,
+            j[runtime::NUI_SKELETON_POSITION_HAND_RIGHT].x);
+  EXPECT_GT(j[runtime::NUI_SKELETON_POSITION_FOOT_LEFT].x,
+            j[runtime::NUI_SKELETON_POSITION_FOOT_RIGHT].x);
   // Each limb runs downwards joint by joint.
-  for (int first : {sim::kShoulderLeft, sim::kShoulderRight, sim::kHipLeft, sim::kHipRight})
+  for (int first :
+       {runtime::NUI_SKELETON_POSITION_SHOULDER_LEFT, runtime::NUI_SKELETON_POSITION_SHOULDER_RIGHT,
+        runtime::NUI_SKELETON_POSITION_HIP_LEFT, runtime::NUI_SKELETON_POSITION_HIP_RIGHT})
     for (int k = first; k < first + 2; ++k) EXPECT_GT(j[k].y, j[k + 1].y) << "joint " << k;
-  EXPECT_NEAR(j[sim::kHead].y, body.headCentre.y, 1e-6);
+  EXPECT_NEAR(j[runtime::NUI_SKELETON_POSITION_HEAD].y, body.headCentre.y, 1e-6);
 }
 
 TEST(BodyTest, FacingTurnsThePerson) {
   const sim::Person away = simtest::StandingPerson(172, 0.0, 3.0, 180.0);
   const sim::Body body = sim::BuildBody(away, sim::PoseAt(away, 0.0), 0.0, 0.755f, 1);
   EXPECT_GT(body.Glabella().z, body.headCentre.z);  // the face looks away from the sensor
-  EXPECT_LT(body.joints[sim::kShoulderLeft].x, body.joints[sim::kShoulderRight].x);
+  EXPECT_LT(body.joints[runtime::NUI_SKELETON_POSITION_SHOULDER_LEFT].x,
+            body.joints[runtime::NUI_SKELETON_POSITION_SHOULDER_RIGHT].x);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(DemoSceneTest, BothStandWithReadoutsWhollyInThePicture) {
     ASSERT_EQ(f.people.size(), 2u);
     for (const sim::PersonView& p : f.people) {
       SCOPED_TRACE(testing::Message() << "t " << t << ", player " << p.playerIndex);
-      EXPECT_EQ(f.skeletons[p.playerIndex - 1].trackingState, sim::kSkeletonTracked);
+      EXPECT_EQ(f.skeletons[p.playerIndex - 1].trackingState, runtime::NUI_SKELETON_TRACKED);
       ASSERT_EQ(p.face.visibility, sim::FaceVisibility::Visible);
       EXPECT_TRUE(ReadoutInsidePicture(p.face.shapePoints[runtime::kGlabellaPoint]));
       const auto height = simtest::ReadHeightCm(f, p, 75.5f);
@@ -37,8 +37,8 @@ TEST(DemoSceneTest, NobodyFacesTheSensorWhileWalkingAndTheRoomEmptiesBeforeTheLo
     for (const sim::PersonView& p : simulator.Render(t).people)
       EXPECT_NE(p.face.visibility, sim::FaceVisibility::Visible) << "t " << t;
   }
-  for (const sim::SkeletonData& s : simulator.Render(19.5).skeletons)
-    EXPECT_EQ(s.trackingState, sim::kSkeletonNotTracked);
+  for (const runtime::NUI_SKELETON_DATA& s : simulator.Render(19.5).skeletons)
+    EXPECT_EQ(s.trackingState, runtime::NUI_SKELETON_NOT_TRACKED);
   EXPECT_EQ(simulator.Render(20.5).sceneTime, simulator.Render(0.5).sceneTime);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/raw/Calibration.h"
 #include "runtime/sim/RawRecorder.h"
 #include "runtime/sim/SceneJson.h"
 #include "sim/StandingScene.h"

@@ -6,25 +6,25 @@
 #include <numbers>
 #include <vector>
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/raw/Calibration.h"
 #include "runtime/sim/RawRenderer.h"
 #include "sim/StandingScene.h"
 
 namespace {
 
-using freenect::kNoDisparity;
+using raw::kNoDisparity;
 
 constexpr int kW = 640;
 constexpr int kH = 480;
 
 // What a reader of raw frames does, written from Calibration.h alone.
 double Metres(std::uint16_t raw) {
-  return 1.0 / (raw * freenect::kDisparityScale + freenect::kDisparityOffset);
+  return 1.0 / (raw * raw::kDisparityScale + raw::kDisparityOffset);
 }
 
 // The depth step of one disparity unit at depth z.
 double Step(double z) {
-  return z * z * -freenect::kDisparityScale;
+  return z * z * -raw::kDisparityScale;
 }
 
 struct Point {
@@ -32,13 +32,13 @@ struct Point {
 };
 
 Point BackProject(int u, int v, double z) {
-  const auto& c = freenect::kTypicalDepthCamera;
+  const auto& c = raw::kTypicalDepthCamera;
   return {(u - c.cx) * z / c.fx, (v - c.cy) * z / c.fy, z};
 }
 
 // Height above the sensor along the accelerometer's "up" (against gravity). The
 // accelerometer's z points backwards, against the image's.
-double HeightAboveSensor(const Point& p, const freenect::RawTiltState& tilt) {
+double HeightAboveSensor(const Point& p, const raw::RawTiltState& tilt) {
   const double gx = tilt.accelerometerX, gy = tilt.accelerometerY, gz = -tilt.accelerometerZ;
   const double g = std::sqrt(gx * gx + gy * gy + gz * gz);
   return -(p.x * gx + p.y * gy + p.z * gz) / g;
@@ -77,7 +77,7 @@ TEST(RawRendererTest, TheBackWallConvertsBackWithinHalfAStep) {
 // The floor, h below a level sensor, is seen in row v at depth h fy / (v - cy); the left wall,
 // 2.8 m to the left, in column u at depth 2.8 fx / (cx - u). Steps grow with the distance.
 TEST(RawRendererTest, FloorAndWallFollowTheTypicalIntrinsics) {
-  const auto& c = freenect::kTypicalDepthCamera;
+  const auto& c = raw::kTypicalDepthCamera;
   for (double heightCm : {75.5, 120.0}) {
     const sim::RawFrame frame = Render(EmptyRoom(heightCm));
     const double h = heightCm / 100.0;
@@ -146,7 +146,7 @@ TEST(RawRendererTest, HolesAreTheProjectorsShadowAndRaggedSilhouettes) {
   }
   ASSERT_LT(left, right);
   // The shadow is about fx * 0.075 (1/2 - 1/5.5) = 14 pixels wide.
-  const double width = freenect::kTypicalDepthCamera.fx * 0.075 * (1 / 2.0 - 1 / 5.5);
+  const double width = raw::kTypicalDepthCamera.fx * 0.075 * (1 / 2.0 - 1 / 5.5);
   int shadow = 0;
   for (int u = left - 25; u < left; ++u) shadow += noisy.disparity[v * kW + u] == kNoDisparity;
   EXPECT_NEAR(shadow, width, 3.0);
@@ -175,13 +175,13 @@ void ExpectAccelerometerShows(Tilt tilt) {
   scene.sensorRollDeg = tilt.rollDeg;
   const double a = tilt.pitchDeg * std::numbers::pi / 180.0;
   const double b = tilt.rollDeg * std::numbers::pi / 180.0;
-  const double g = freenect::kCountsPerG;
-  const freenect::RawTiltState still = Render(scene).tilt;
+  const double g = raw::kCountsPerG;
+  const raw::RawTiltState still = Render(scene).tilt;
   EXPECT_NEAR(still.accelerometerX, g * std::cos(a) * std::sin(b), 0.51);
   EXPECT_NEAR(still.accelerometerY, g * std::cos(a) * std::cos(b), 0.51);
   EXPECT_NEAR(still.accelerometerZ, g * std::sin(a), 0.51);
   EXPECT_EQ(still.tiltAngle, std::lround(2 * tilt.pitchDeg));
-  EXPECT_EQ(still.tiltStatus, freenect::TiltStatus::kStopped);
+  EXPECT_EQ(still.tiltStatus, raw::TiltStatus::kStopped);
   if (tilt.pitchDeg > 0) {
     EXPECT_GT(still.accelerometerZ, 0);
   }
@@ -190,7 +190,7 @@ void ExpectAccelerometerShows(Tilt tilt) {
   }
 
   scene.noise = true;
-  const freenect::RawTiltState shaky = Render(scene, 0.5).tilt;
+  const raw::RawTiltState shaky = Render(scene, 0.5).tilt;
   EXPECT_LE(std::abs(shaky.accelerometerX - still.accelerometerX), 2);
   EXPECT_LE(std::abs(shaky.accelerometerY - still.accelerometerY), 2);
   EXPECT_LE(std::abs(shaky.accelerometerZ - still.accelerometerZ), 2);
@@ -222,7 +222,7 @@ TEST_P(RawTiltTest, LevelledFloorIsAtTheSensorsHeight) {
       ASSERT_NE(raw, kNoDisparity);
       const double z = Metres(raw);
       // Quantisation along the ray plus a count of the accelerometer (1/819 rad).
-      const double slack = Step(z) / 2 + z / freenect::kCountsPerG + 0.002;
+      const double slack = Step(z) / 2 + z / raw::kCountsPerG + 0.002;
       EXPECT_NEAR(HeightAboveSensor(BackProject(u, v, z), frame.tilt), -1.2, slack)
           << u << "," << v << " z " << z;
       ++checked;
@@ -265,9 +265,9 @@ TEST_P(RawTiltTest, ColourLandsWhereTheCalibrationMapsTheDepth) {
   ASSERT_GT(colourCount, 2000);
 
   // The person's depth pixels (more than 10 cm above the floor, nearer than 3.5 m), mapped.
-  const auto& r = freenect::kTypicalDepthToColourRotation;
-  const auto& t = freenect::kTypicalDepthToColourTranslation;
-  const auto& colour = freenect::kTypicalColourCamera;
+  const auto& r = raw::kTypicalDepthToColourRotation;
+  const auto& t = raw::kTypicalDepthToColourTranslation;
+  const auto& colour = raw::kTypicalColourCamera;
   double du = 0, dv = 0;
   int depthCount = 0;
   for (int v = 0; v < kH; ++v) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/freenect/Calibration.h"
-#include "runtime/freenect/RecordingWriter.h"
+#include "runtime/raw/Calibration.h"
+#include "runtime/raw/RecordingWriter.h"
 #include "support/TempDir.h"
 
 #if __has_include(<libfreenect.h>)
@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using freenect::RecordingWriter;
+using raw::RecordingWriter;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 
@@ -69,12 +69,12 @@ TEST(RecordingWriterTest, FilesAreByteExactAndListedInOrder) {
   ASSERT_TRUE(writer.Open(folder)) << writer.Error();
   const std::vector<std::uint16_t> depth = DepthPattern();
   const std::vector<std::uint8_t> rgb = ColourPattern();
-  freenect::RawTiltState tilt;
+  raw::RawTiltState tilt;
   tilt.accelerometerX = -5;
   tilt.accelerometerY = 819;
   tilt.accelerometerZ = -300;
   tilt.tiltAngle = -10;
-  tilt.tiltStatus = freenect::TiltStatus::kMoving;
+  tilt.tiltStatus = raw::TiltStatus::kMoving;
   ASSERT_TRUE(writer.WriteDepth(1000.25, 7, depth));
   ASSERT_TRUE(writer.WriteTiltState(1000.25, 7, tilt));
   ASSERT_TRUE(writer.WriteColour(1000.2625, 4000000000u, rgb));
@@ -104,7 +104,7 @@ TEST(RecordingWriterTest, FilesAreByteExactAndListedInOrder) {
   EXPECT_EQ(dump, expected);
 #ifdef VANTOLU_HAVE_LIBFREENECT_HEADER
   // The dump is libfreenect's own struct, as its replay library copies it.
-  static_assert(sizeof(freenect_raw_tilt_state) == freenect::kRawTiltStateBytes);
+  static_assert(sizeof(freenect_raw_tilt_state) == raw::kRawTiltStateBytes);
   freenect_raw_tilt_state state;
   std::memcpy(&state, dump.data(), sizeof state);
   EXPECT_EQ(state.accelerometer_x, -5);

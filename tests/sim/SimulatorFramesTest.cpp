@@ -170,8 +170,8 @@ TEST(SimulatorFramesTest, AnEmptyMomentShowsOnlyTheRoom) {
   simulator.Render(6.0);
   const sim::FrameSet& f = simulator.Render(19.5);  // both have left
   for (std::size_t i = 0; i < f.depth.size(); ++i) ASSERT_EQ(f.depth[i] & 7, 0) << i;
-  for (const sim::SkeletonData& s : f.skeletons)
-    EXPECT_EQ(s.trackingState, sim::kSkeletonNotTracked);
+  for (const runtime::NUI_SKELETON_DATA& s : f.skeletons)
+    EXPECT_EQ(s.trackingState, runtime::NUI_SKELETON_NOT_TRACKED);
 }
 
 }  // namespace

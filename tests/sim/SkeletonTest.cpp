@@ -19,30 +19,35 @@ TEST_P(SkeletonTrackingTest, StateFollowsViewAndRange) {
   scene.people.insert(scene.people.begin(), simtest::StandingPerson(170.0, 0.0, 2.5));
   sim::Simulator simulator(scene);
   const sim::FrameSet& f = simulator.Render(0.0);
-  EXPECT_EQ(f.skeletons[0].trackingState, sim::kSkeletonTracked);
+  EXPECT_EQ(f.skeletons[0].trackingState, runtime::NUI_SKELETON_TRACKED);
   EXPECT_EQ(f.skeletons[0].trackingId, 1u);
   EXPECT_EQ(f.skeletons[1].trackingState, GetParam().state);
-  EXPECT_EQ(f.skeletons[1].trackingId, GetParam().state == sim::kSkeletonNotTracked ? 0u : 2u);
-  for (int slot = 2; slot < sim::kSkeletonSlots; ++slot)
-    EXPECT_EQ(f.skeletons[slot].trackingState, sim::kSkeletonNotTracked);
+  EXPECT_EQ(f.skeletons[1].trackingId,
+            GetParam().state == runtime::NUI_SKELETON_NOT_TRACKED ? 0u : 2u);
+  for (int slot = 2; slot < runtime::NUI_SKELETON_COUNT; ++slot)
+    EXPECT_EQ(f.skeletons[slot].trackingState, runtime::NUI_SKELETON_NOT_TRACKED);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SkeletonTrackingTest,
-                         testing::Values(TrackingCase{0.5, 3.9, sim::kSkeletonTracked},
-                                         TrackingCase{0.5, 4.3, sim::kSkeletonPositionOnly},
-                                         TrackingCase{3.5, 3.0, sim::kSkeletonNotTracked},
-                                         TrackingCase{-0.3, 1.0, sim::kSkeletonTracked}));
+                         testing::Values(TrackingCase{0.5, 3.9, runtime::NUI_SKELETON_TRACKED},
+                                         TrackingCase{0.5, 4.3,
+                                                      runtime::NUI_SKELETON_POSITION_ONLY},
+                                         TrackingCase{3.5, 3.0, runtime::NUI_SKELETON_NOT_TRACKED},
+                                         TrackingCase{-0.3, 1.0, runtime::NUI_SKELETON_TRACKED}));
 
 TEST(SkeletonTest, JointsComeFromTheBodyAndAHeadOutOfViewIsNotTracked) {
   sim::Simulator simulator(simtest::StandingScene(190.0, 0.0, 1.0));
   const sim::FrameSet& f = simulator.Render(0.0);
-  const sim::SkeletonData& s = f.skeletons[0];
-  ASSERT_EQ(s.trackingState, sim::kSkeletonTracked);
-  EXPECT_EQ(s.jointStates[sim::kHead], sim::kJointNotTracked);  // above the picture at 1 m
-  EXPECT_EQ(s.jointStates[sim::kHipCentre], sim::kJointTracked);
-  EXPECT_FLOAT_EQ(s.joints[sim::kHead].y, f.people[0].headCentre.y);
-  EXPECT_FLOAT_EQ(s.joints[sim::kHead].w, 1.0f);
-  EXPECT_FLOAT_EQ(s.position.z, s.joints[sim::kHipCentre].z);
+  const runtime::NUI_SKELETON_DATA& s = f.skeletons[0];
+  ASSERT_EQ(s.trackingState, runtime::NUI_SKELETON_TRACKED);
+  EXPECT_EQ(s.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD],
+            runtime::NUI_SKELETON_POSITION_NOT_TRACKED);  // above the picture at 1 m
+  EXPECT_EQ(s.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HIP_CENTER],
+            runtime::NUI_SKELETON_POSITION_TRACKED);
+  EXPECT_FLOAT_EQ(s.skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD].y,
+                  f.people[0].headCentre.y);
+  EXPECT_FLOAT_EQ(s.skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD].w, 1.0f);
+  EXPECT_FLOAT_EQ(s.position.z, s.skeletonPositions[runtime::NUI_SKELETON_POSITION_HIP_CENTER].z);
 }
 
 // The display moves each joint onto the depth surface: project it with the depth camera's
@@ -51,7 +56,8 @@ TEST(SkeletonTest, JointsComeFromTheBodyAndAHeadOutOfViewIsNotTracked) {
 TEST(SkeletonTest, JointsRederivedFromDepthLandOnTheHead) {
   sim::Simulator simulator(simtest::StandingScene(172.0, 0.3, 3.0));
   const sim::FrameSet& f = simulator.Render(0.0);
-  const sim::Vector4 head = f.skeletons[0].joints[sim::kHead];
+  const runtime::Vector4 head =
+      f.skeletons[0].skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD];
   const float dx = head.x * 2.0f * 285.63f / head.z + 320.0f;
   const float dy = 240.0f - head.y * 2.0f * 285.63f / head.z;
   const int px = static_cast<int>(dx);

@@ -119,8 +119,8 @@ TEST(ProgramOverSimTest, BackgroundRemovalFollowsTheNearestPlayer) {
   // The tracking ids as the scene renderer hands them out.
   sim::Simulator truth(scene);
   const sim::FrameSet& frames = truth.Render(0.0);
-  ASSERT_EQ(frames.skeletons[0].trackingState, sim::kSkeletonTracked);
-  ASSERT_EQ(frames.skeletons[1].trackingState, sim::kSkeletonTracked);
+  ASSERT_EQ(frames.skeletons[0].trackingState, runtime::NUI_SKELETON_TRACKED);
+  ASSERT_EQ(frames.skeletons[1].trackingState, runtime::NUI_SKELETON_TRACKED);
   ASSERT_NE(frames.skeletons[0].trackingId, frames.skeletons[1].trackingId);
   EXPECT_EQ(record.trackedPlayer, frames.skeletons[1].trackingId);
   EXPECT_EQ(record.trackedPlayerCalls, 1);

@@ -1,11 +1,11 @@
-#include "runtime/freenect/DisparityTable.h"
+#include "runtime/raw/DisparityTable.h"
 
 #include <cmath>
 
-#include "runtime/freenect/Calibration.h"
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/raw/Calibration.h"
+#include "runtime/raw/RawFrames.h"
 
-namespace freenect {
+namespace raw {
 
 DisparityTable::DisparityTable() {
   for (std::size_t d = 0; d < m_mm.size(); ++d) {
@@ -29,4 +29,4 @@ DisparityTable::DisparityTable(const DeviceRegistration& registration) {
   }
 }
 
-}  // namespace freenect
+}  // namespace raw

@@ -1,4 +1,4 @@
-#include "runtime/freenect/RecordingFormat.h"
+#include "runtime/raw/RecordingFormat.h"
 
 #include <charconv>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include "platform/PrintableText.h"
 
-namespace freenect {
+namespace raw {
 
 namespace {
 
@@ -275,4 +275,4 @@ bool CheckRecording(const std::filesystem::path& folder, std::string& error) {
   return true;
 }
 
-}  // namespace freenect
+}  // namespace raw

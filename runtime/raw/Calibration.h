@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace freenect {
+namespace raw {
 
 inline constexpr int kRawWidth = 640;
 inline constexpr int kRawHeight = 480;
@@ -53,4 +53,4 @@ inline constexpr std::array<double, 3> kTypicalDepthToColourTranslation{0.019985
 // its ceiling showing the sensor pitched up about 10 degrees, reads (34, 802, 187).
 inline constexpr double kCountsPerG = 819.0;
 
-}  // namespace freenect
+}  // namespace raw

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/freenect/Calibration.h"
-#include "runtime/freenect/RawTiltState.h"
+#include "runtime/raw/Calibration.h"
+#include "runtime/raw/RawTiltState.h"
 
-namespace freenect {
+namespace raw {
 
 inline constexpr std::size_t kRawPixelCount = std::size_t{kRawWidth} * kRawHeight;
 
@@ -38,4 +38,4 @@ struct DeviceRegistration {
   std::int32_t indexOffset = 0;
 };
 
-}  // namespace freenect
+}  // namespace raw

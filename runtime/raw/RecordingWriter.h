@@ -13,7 +13,7 @@
 // recording: a partly written file is removed, INDEX.txt keeps only whole lines, every later
 // call returns false without writing, and Error() says what went wrong. Nothing throws.
 //
-//   freenect::RecordingWriter writer;
+//   raw::RecordingWriter writer;
 //   if (!writer.Open(folder) || !writer.WriteDepth(seconds, timestamp, disparity))
 //     Show(writer.Error());
 #pragma once
@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/freenect/RawTiltState.h"
+#include "runtime/raw/RawTiltState.h"
 
-namespace freenect {
+namespace raw {
 
 class RecordingWriter {
  public:
@@ -69,4 +69,4 @@ class RecordingWriter {
   std::string m_error;
 };
 
-}  // namespace freenect
+}  // namespace raw

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/freenect/RawFrames.h"
+#include "runtime/raw/RawFrames.h"
 
-namespace freenect {
+namespace raw {
 
 struct RecordingEntry {
   enum class Kind { kDepth, kColour, kTilt };
@@ -52,4 +52,4 @@ bool ReadTiltFile(const std::filesystem::path& path, RawTiltState& state, std::s
 // first fault.
 bool CheckRecording(const std::filesystem::path& folder, std::string& error);
 
-}  // namespace freenect
+}  // namespace raw

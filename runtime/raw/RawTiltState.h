@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace freenect {
+namespace raw {
 
 enum class TiltStatus : std::uint8_t { kStopped = 0x00, kLimit = 0x01, kMoving = 0x04 };
 
@@ -41,4 +41,4 @@ inline std::array<std::uint8_t, kRawTiltStateBytes> EncodeTiltState(const RawTil
           0};
 }
 
-}  // namespace freenect
+}  // namespace raw

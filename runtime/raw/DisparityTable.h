@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace freenect {
+namespace raw {
 
 struct DeviceRegistration;
 
@@ -29,4 +29,4 @@ class DisparityTable {
   std::array<std::uint16_t, 2048> m_mm{};
 };
 
-}  // namespace freenect
+}  // namespace raw

@@ -1,6 +1,6 @@
 // Recording files written with POSIX calls, so that every failure is seen where it happens
 // (no library buffer that fails later, at close) and INDEX.txt can be cut back to whole lines.
-#include "runtime/freenect/RecordingWriter.h"
+#include "runtime/raw/RecordingWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "runtime/freenect/Calibration.h"
+#include "runtime/raw/Calibration.h"
 
-namespace freenect {
+namespace raw {
 
 namespace {
 
@@ -166,4 +166,4 @@ bool RecordingWriter::Fail(std::string message) {
   return false;
 }
 
-}  // namespace freenect
+}  // namespace raw
