@@ -1,24 +1,29 @@
-// The simulated INuiSensor: a handle on the simulated device, with the skeleton smoothing
-// filter of its own. Released by its holder; a sensor released while initialised shuts the
-// device down first.
+// The INuiSensor every provider hands out: a handle on one stream device, with the runtime's
+// skeleton smoothing filter. The camera elevation turns the source's tilt motor, where it has
+// one. Released by its holder; a sensor released while initialised shuts its device down
+// first.
 #pragma once
 
 #include <memory>
 
 #include "runtime/NuiSensor.h"
 #include "runtime/SkeletonSmoother.h"
-#include "runtime/sim/SimDevice.h"
+#include "runtime/stream/StreamDevice.h"
 
-namespace sim {
+namespace stream {
 
-class SimSensor final : public runtime::INuiSensor {
+class StreamSensor final : public runtime::INuiSensor {
  public:
-  explicit SimSensor(std::shared_ptr<SimDevice> device);
-  ~SimSensor() = default;
+  // owner: the runtime that made the sensor, compared only, never used.
+  StreamSensor(std::shared_ptr<StreamDevice> device, const void* owner)
+      : m_device(std::move(device)), m_owner(owner) {}
+  ~StreamSensor() = default;
 
-  SimDevice& Device() const { return *m_device; }
+  StreamDevice& Device() const { return *m_device; }
+  const void* Owner() const { return m_owner; }
 
-  HRESULT NuiStatus() override { return S_OK; }
+  HRESULT NuiStatus() override { return m_device->Status(); }
+  runtime::ReplayState GetReplayState() const override { return m_device->ReplayState(); }
   HRESULT NuiInitialize(std::uint32_t flags) override;
   void NuiShutdown() override;
   HRESULT NuiImageStreamOpen(runtime::NUI_IMAGE_TYPE imageType,
@@ -39,14 +44,15 @@ class SimSensor final : public runtime::INuiSensor {
   HRESULT NuiSkeletonGetNextFrame(std::uint32_t waitMilliseconds,
                                   runtime::NUI_SKELETON_FRAME* frame) override;
   HRESULT NuiTransformSmooth(runtime::NUI_SKELETON_FRAME* frame) override;
-  HRESULT NuiCameraElevationSetAngle(std::int32_t) override { return S_OK; }
+  HRESULT NuiCameraElevationSetAngle(std::int32_t degrees) override;
   HRESULT NuiGetCoordinateMapper(runtime::INuiCoordinateMapper** mapper) override;
   void Release() override;
 
  private:
-  std::shared_ptr<SimDevice> m_device;
+  std::shared_ptr<StreamDevice> m_device;
+  const void* m_owner;
   bool m_initialized = false;
   runtime::SkeletonSmoother m_smoother;
 };
 
-}  // namespace sim
+}  // namespace stream
