@@ -55,6 +55,7 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& leve
   frame.height = kRawHeight;
   frame.intrinsics = {kNominalFocal, kNominalFocal, kNominalCentreX, kNominalCentreY};
   frame.gravity = std::array<float, 3>{0.0f, -1.0f, 0.0f};
+  frame.inView = projection->InView().data();
   frame.timeStampMs = raw.timeStampMs;
   m_bodies.Track(frame, m_bodyFrame);
 

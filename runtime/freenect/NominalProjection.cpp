@@ -72,6 +72,18 @@ void NominalProjection::Prepare(const PinholeCamera& rawCamera, const Rotation& 
       m_index[i] = inside ? m_row[i] * kRawWidth + m_column[i] : kOutside;
     }
   }
+  std::vector<std::uint16_t> seen(kRawPixelCount, 0);
+  for (int v = 0; v < kRawHeight; ++v) {
+    for (int u = 0; u < kRawWidth - kBlindColumns; ++u) {
+      const std::int32_t target = m_index[static_cast<std::size_t>(v) * kRawWidth + u];
+      if (target != kOutside) seen[static_cast<std::size_t>(target)] = 1;
+    }
+  }
+  std::vector<std::uint16_t> closed(kRawPixelCount);
+  CloseOnePixelHoles(seen.data(), closed.data(), kRawWidth, kRawHeight);
+  m_inView.resize(kRawPixelCount);
+  std::transform(closed.begin(), closed.end(), m_inView.begin(),
+                 [](std::uint16_t flag) { return static_cast<std::uint8_t>(flag != 0); });
 }
 
 void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* splatted,

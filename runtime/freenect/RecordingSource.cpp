@@ -18,16 +18,24 @@ constexpr double kMaxLagMs = 1000.0;
 // so no pass of the program meets a burst of them.
 constexpr double kMinStepMs = 1.0;
 
-// When each entry is due after the first, on the recording's own clock with every step
-// clamped to a forward one of kMinStepMs to RecordingSource::kMaxStepMs.
+// When each entry is due after the first. The recording's own clock moves by each step
+// clamped to a forward one of at most RecordingSource::kMaxStepMs (a step back counts as a
+// frame time); an entry is due when that clock reaches it, and at least kMinStepMs after the
+// entry before it. The milliseconds so added are made up by the next longer step, so that a
+// recording listing each frame's depth, colour and tilt at one time keeps its pace instead of
+// falling 2 ms behind per frame; of a longer run of entries at one time no more than a frame
+// time is made up.
 std::vector<double> DueTimes(const std::vector<RecordingEntry>& entries) {
   std::vector<double> due;
   due.reserve(entries.size());
+  double clock = 0.0;
   double at = 0.0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) {
       const double step = (entries[i].seconds - entries[i - 1].seconds) * 1000.0;
-      at += step >= 0.0 ? std::clamp(step, kMinStepMs, RecordingSource::kMaxStepMs) : kFrameMs;
+      clock += step >= 0.0 ? std::min(step, RecordingSource::kMaxStepMs) : kFrameMs;
+      at = std::max(clock, at + kMinStepMs);
+      clock = std::max(clock, at - kFrameMs);
     }
     due.push_back(at);
   }

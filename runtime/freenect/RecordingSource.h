@@ -1,10 +1,11 @@
 // A recording folder (RecordingFormat.h) as a raw source, read directly. Entries are
 // delivered when the program's clock reaches them, on the recording's own clock: entry 0 is
 // due at Start, each later one a step after the one before it, the step being the difference
-// of their seconds. A step that runs backwards counts as one frame time, one shorter than a
-// millisecond (entries listed at one time) as a millisecond, one longer than kMaxStepMs as
-// kMaxStepMs, so every recording plays forward at a bounded pace whatever its times say, and
-// no pass of the program meets a burst of entries. With a clock given, a thread of the source's own
+// of their seconds. A step that runs backwards counts as one frame time, one longer than
+// kMaxStepMs as kMaxStepMs, so every recording plays forward at a bounded pace whatever its
+// times say; entries listed at one time come a millisecond apart, so no pass of the program
+// meets a burst of them, and the next frame's step makes up for those milliseconds, so the
+// recording keeps its own pace. With a clock given, a thread of the source's own
 // follows it (and, when it falls more than a second behind, as after the machine slept, it goes on
 // from where it is instead of rushing); without one, nothing moves until AdvanceTo, so a stepped
 // clock gives the same frames on every run.

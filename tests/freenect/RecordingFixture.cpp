@@ -44,7 +44,7 @@ std::vector<std::string> WriteRecording(const std::filesystem::path& folder, int
 }
 
 std::vector<std::string> WriteRecordingAt(const std::filesystem::path& folder,
-                                          const std::vector<double>& times) {
+                                          const std::vector<double>& times, double companionS) {
   std::filesystem::create_directories(folder);
   std::vector<std::string> names;
   std::string index;
@@ -54,10 +54,10 @@ std::vector<std::string> WriteRecordingAt(const std::filesystem::path& folder,
     std::snprintf(name, sizeof name, "d-%.6f-%u.pgm", seconds, 1000u * k);
     testsupport::WriteFile(folder / name, DepthFileBytes(static_cast<std::uint16_t>(600 + k)));
     names.emplace_back(name);
-    std::snprintf(name, sizeof name, "r-%.6f-%u.ppm", seconds + 0.001, 1000u * k + 1);
+    std::snprintf(name, sizeof name, "r-%.6f-%u.ppm", seconds + companionS, 1000u * k + 1);
     testsupport::WriteFile(folder / name, ColourFileBytes(static_cast<std::uint8_t>(k), 20, 30));
     names.emplace_back(name);
-    std::snprintf(name, sizeof name, "a-%.6f-%u.dump", seconds + 0.002, 1000u * k + 2);
+    std::snprintf(name, sizeof name, "a-%.6f-%u.dump", seconds + 2.0 * companionS, 1000u * k + 2);
     testsupport::WriteFile(folder / name, TiltFileBytes(0, 819, 0));
     names.emplace_back(name);
   }

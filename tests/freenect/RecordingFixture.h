@@ -23,8 +23,10 @@ std::string TiltFileBytes(std::int16_t x, std::int16_t y, std::int16_t z);
 // names in play order.
 std::vector<std::string> WriteRecording(const std::filesystem::path& folder, int frames,
                                         double startSeconds = 1000.0);
-// The same with depth frame k at seconds[k] (its colour frame 1 ms, its tilt 2 ms later).
+// The same with depth frame k at seconds[k], its colour frame `companionS` and its tilt
+// 2 x `companionS` later (0: all three listed at one time, as the simulator's recorder does).
 std::vector<std::string> WriteRecordingAt(const std::filesystem::path& folder,
-                                          const std::vector<double>& seconds);
+                                          const std::vector<double>& seconds,
+                                          double companionS = 0.001);
 
 }  // namespace freenecttest

@@ -178,6 +178,7 @@ struct ClockCase {
   const char* name;
   std::vector<double> seconds;  // of each depth frame
   std::vector<std::int64_t> dueMs;
+  double companionS = 0.001;  // colour and tilt entries after each depth frame
 };
 
 void PrintTo(const ClockCase& c, std::ostream* os) {
@@ -190,7 +191,7 @@ class RecordingClockTest : public ::testing::TestWithParam<ClockCase> {};
 // counts as one frame time, a jump as five seconds. Frames come when due, not before or later.
 TEST_P(RecordingClockTest, StepsAreClampedForward) {
   testsupport::TempDir temp;
-  freenecttest::WriteRecordingAt(temp.path(), GetParam().seconds);
+  freenecttest::WriteRecordingAt(temp.path(), GetParam().seconds, GetParam().companionS);
   RecordingSource source(temp.path(), false, nullptr);
   Collector sink;
   std::string error;
@@ -212,13 +213,18 @@ TEST_P(RecordingClockTest, StepsAreClampedForward) {
 }
 
 // Colour and tilt entries 1 and 2 ms after each depth frame take part: the step from a tilt
-// back to the next depth frame's earlier time is one frame time (33.3 ms).
+// back to the next depth frame's earlier time is one frame time (33.3 ms). Listed at one time
+// with their depth frame, they come a millisecond apart and the frames keep their pace.
 INSTANTIATE_TEST_SUITE_P(
     Times, RecordingClockTest,
     ::testing::Values(ClockCase{"as recorded, 2.1 s apart", {100.0, 102.1, 104.2}, {0, 2100, 4200}},
                       ClockCase{"backwards", {100.0, 101.0, 99.0}, {0, 1000, 1035}},
                       ClockCase{"all at one time", {100.0, 100.0, 100.0}, {0, 35, 70}},
-                      ClockCase{"an hour's jump", {100.0, 3700.0, 3700.5}, {0, 5002, 5502}}),
+                      ClockCase{"an hour's jump", {100.0, 3700.0, 3700.5}, {0, 5002, 5502}},
+                      ClockCase{"each frame's entries at one time",
+                                {100.0, 100.0 + 1.0 / 30.0, 100.0 + 2.0 / 30.0, 100.1},
+                                {0, 33, 67, 100},
+                                0.0}),
     [](const ::testing::TestParamInfo<ClockCase>& info) {
       std::string name;
       for (const char c : std::string(info.param.name)) {
