@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/WideVectors.h"
+
 namespace runtime {
 
 namespace {
@@ -55,7 +57,7 @@ static std::uint16_t FilterPixel(std::uint16_t mm, float& mean, float& frames, f
   return static_cast<std::uint16_t>(valid * (nextShown + 0.5f));
 }
 
-void TemporalDepthFilter::Filter(std::span<std::uint16_t> depthMm) {
+VANTOLU_WIDE_VECTORS void TemporalDepthFilter::Filter(std::span<std::uint16_t> depthMm) {
   Size(depthMm.size());
   std::uint16_t* __restrict depth = depthMm.data();
   float* __restrict mean = m_meanMm.data();

@@ -38,6 +38,10 @@ struct DepthFrame {
   // Unit vector of gravity (pointing down) in camera space, when an accelerometer gives it.
   std::optional<std::array<float, 3>> gravity;
   std::int64_t timeStampMs = 0;
+  // Where the sensor sees: width x height flags, nonzero for a pixel that can carry a reading,
+  // when the frame is re-projected from another camera and its edges lie inside the picture;
+  // null when every pixel can. People reaching these edges are cut by them, not ending there.
+  const std::uint8_t* inView = nullptr;
 };
 
 // The floor: points p on it satisfy normal . p + offset = 0, the normal pointing up (unit

@@ -27,15 +27,28 @@ struct DepthGrid {
   std::vector<float> aboveFloor;  // metres above the floor
   std::vector<float> lateral;     // along the floor axes' right
   std::vector<float> distance;    // along the floor axes' forward
+  // The edges of what the sensor sees on the grid: per column the first and last row in view,
+  // per row the first and last column (first > last where nothing is in view). The grid's own
+  // edges unless the frame says where it sees.
+  std::vector<std::int16_t> viewTop;
+  std::vector<std::int16_t> viewBottom;
+  std::vector<std::int16_t> viewLeft;
+  std::vector<std::int16_t> viewRight;
 
   // Sizes the grid for a frame of width x height pixels.
   void Resize(int frameWidth, int frameHeight);
   int Cells() const { return width * height; }
 
-  // Fills the points from a frame of the size the grid was made for.
+  // Fills the points and the view's edges from a frame of the size the grid was made for.
   void Load(const DepthFrame& frame);
   // Fills the floor-aligned measurements of every cell with a reading.
   void Measure(const FloorAxes& axes);
+
+  // Whether a cell lies in the first row in view of its column.
+  bool OnViewTop(int cell) const { return cell / width <= viewTop[cell % width]; }
+
+ private:
+  void LoadView(const DepthFrame& frame);
 };
 
 // Depth in metres of a pixel in millimetres, 0 when it is outside the usable range.

@@ -62,6 +62,34 @@ constexpr float kMaxDepthExtentM = 1.2f;
 constexpr float kTopBandM = 0.12f;
 constexpr float kMaxTopBandWidthM = 0.4f;
 
+// Which edges of the sensor's view a part reaches (within a cell): the part goes on beyond
+// them. The view's edges may slant (a levelled frame); the part reaches one where it comes
+// within a cell of it anywhere along its extent.
+struct EdgesReached {
+  bool top = false;
+  bool bottom = false;
+  bool side = false;
+};
+
+EdgesReached Reached(const DepthGrid& grid, const CellStats& s) {
+  int top = -1;
+  int bottom = grid.height;
+  for (int c = s.leftColumn; c <= s.rightColumn; ++c) {
+    if (grid.viewTop[c] > grid.viewBottom[c]) continue;
+    top = std::max<int>(top, grid.viewTop[c]);
+    bottom = std::min<int>(bottom, grid.viewBottom[c]);
+  }
+  int left = -1;
+  int right = grid.width;
+  for (int r = s.topRow; r <= s.bottomRow; ++r) {
+    if (grid.viewLeft[r] > grid.viewRight[r]) continue;
+    left = std::max<int>(left, grid.viewLeft[r]);
+    right = std::min<int>(right, grid.viewRight[r]);
+  }
+  return {s.topRow <= top + 1, s.bottomRow >= bottom - 1,
+          s.leftColumn <= left + 1 || s.rightColumn >= right - 1};
+}
+
 }  // namespace
 
 void CellStats::Add(const DepthGrid& grid, int cell, float cellArea) {
@@ -398,24 +426,22 @@ void PeopleFinder::MeasureParts(const DepthGrid& grid, float cellAreaAt1m, bool 
     for (std::size_t p = 0; p < parts && m_peopleFound < kMaxPeople; ++p) {
       const CellStats& s = m_parts[p];
       if (m_partPerson[p] != kNone || s.cells == 0) continue;
-      const bool topCut = s.topRow <= 1;
-      const bool bottomCut = s.bottomRow >= grid.height - 2;
-      const bool sideCut = s.leftColumn <= 1 || s.rightColumn >= grid.width - 2;
+      const EdgesReached cut = Reached(grid, s);
       const float minTop = floorTrusted ? kMinTopM : kMinTopOverLowestM;
       const bool bodySized =
           s.maxHeight >= minTop && s.maxHeight <= kMaxTopM &&
           s.maxHeight - s.minHeight >= kMinHeadAndShouldersM &&
-          s.area >= (sideCut ? kMinSideCutAreaM2 : kMinAreaM2) && s.area <= kMaxAreaM2 &&
-          s.Width() >= (sideCut ? kMinSideCutWidthM : kMinWidthM) && s.Width() <= kMaxWidthM &&
+          s.area >= (cut.side ? kMinSideCutAreaM2 : kMinAreaM2) && s.area <= kMaxAreaM2 &&
+          s.Width() >= (cut.side ? kMinSideCutWidthM : kMinWidthM) && s.Width() <= kMaxWidthM &&
           s.maxDistance - s.minDistance <= kMaxDepthExtentM &&
-          (topCut || m_topBandMax[p] - m_topBandMin[p] <= kMaxTopBandWidthM);
+          (cut.top || m_topBandMax[p] - m_topBandMin[p] <= kMaxTopBandWidthM);
       if (!bodySized) continue;
       // Down to the floor, or head and shoulders above the picture's bottom or above someone
       // nearer.
       const bool whole =
-          (s.minHeight <= kMaxLowestM || bottomCut) && s.maxHeight - s.minHeight >= kMinExtentM;
+          (s.minHeight <= kMaxLowestM || cut.bottom) && s.maxHeight - s.minHeight >= kMinExtentM;
       const bool human = partial ? HeadAndShoulders(static_cast<int>(p)) &&
-                                       (bottomCut || BottomHidden(grid, static_cast<int>(p), s))
+                                       (cut.bottom || BottomHidden(grid, static_cast<int>(p), s))
                                  : whole;
       if (!human || (s.area < kMinHiddenTopAreaM2 && TopHidden(grid, s))) continue;
       m_partPerson[p] = static_cast<std::int16_t>(m_peopleFound);

@@ -11,7 +11,9 @@
 //    view above the bottom of the picture or above someone nearer who hides the rest, a surface
 //    area, width and depth of a body,
 //    and a narrow top (a head, not the back of a chair) unless the top is out of the picture;
-//    a small part whose top is hidden behind someone nearer is a fragment, not a person.
+//    a small part whose top is hidden behind someone nearer is a fragment, not a person. The
+//    picture's edges are those of what the sensor sees (DepthGrid's view edges), which lie
+//    inside the frame where it is re-projected from another camera.
 // Storage is kept between frames: nothing is allocated once the first frames have been seen.
 #pragma once
 

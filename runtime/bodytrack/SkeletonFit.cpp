@@ -49,8 +49,12 @@ bool InsidePicture(const DepthFrame& frame, Vec3 p) {
   const Intrinsics& k = frame.intrinsics;
   const float u = k.cx + k.fx * p.x / p.z;
   const float v = k.cy - k.fy * p.y / p.z;
-  return u >= 0.0f && v >= 0.0f && u < static_cast<float>(frame.width) &&
-         v < static_cast<float>(frame.height);
+  if (!(u >= 0.0f && v >= 0.0f && u < static_cast<float>(frame.width) &&
+        v < static_cast<float>(frame.height))) {
+    return false;
+  }
+  return frame.inView == nullptr ||
+         frame.inView[static_cast<std::size_t>(v) * frame.width + static_cast<std::size_t>(u)] != 0;
 }
 
 }  // namespace
@@ -67,7 +71,7 @@ void FitSkeleton(const DepthGrid& grid, const FloorAxes& axes, const DepthFrame&
       top = grid.aboveFloor[c];
       topLateral = grid.lateral[c];
     }
-    topCut = topCut || c < grid.width;
+    topCut = topCut || grid.OnViewTop(c);
     sum = sum + grid.point[c];
   }
   const float height = top;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/WideVectors.h"
 #include "runtime/freenect/BackProjection.h"
 #include "runtime/freenect/RawFormat.h"
 
@@ -72,6 +73,18 @@ void NominalProjection::Prepare(const PinholeCamera& rawCamera, const Rotation& 
       m_index[i] = inside ? m_row[i] * kRawWidth + m_column[i] : kOutside;
     }
   }
+  std::vector<std::uint16_t> seen(kRawPixelCount, 0);
+  for (int v = 0; v < kRawHeight; ++v) {
+    for (int u = 0; u < kRawWidth - kBlindColumns; ++u) {
+      const std::int32_t target = m_index[static_cast<std::size_t>(v) * kRawWidth + u];
+      if (target != kOutside) seen[static_cast<std::size_t>(target)] = 1;
+    }
+  }
+  std::vector<std::uint16_t> closed(kRawPixelCount);
+  CloseOnePixelHoles(seen.data(), closed.data(), kRawWidth, kRawHeight);
+  m_inView.resize(kRawPixelCount);
+  std::transform(closed.begin(), closed.end(), m_inView.begin(),
+                 [](std::uint16_t flag) { return static_cast<std::uint8_t>(flag != 0); });
 }
 
 void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* splatted,
@@ -93,7 +106,17 @@ void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* splat
   CloseOnePixelHoles(splatted, nominalMm, kRawWidth, kRawHeight);
 }
 
-void CloseOnePixelHoles(const std::uint16_t* in, std::uint16_t* out, int width, int height) {
+VANTOLU_WIDE_VECTORS void NominalProjection::Level(const std::uint16_t* rawMm,
+                                                   std::int32_t* levelledMm) const {
+  const float* factor = m_depthFactor.data();
+  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+    const float levelled = static_cast<float>(rawMm[i]) * factor[i] + 0.5f;
+    levelledMm[i] = static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f));
+  }
+}
+
+VANTOLU_WIDE_VECTORS void CloseOnePixelHoles(const std::uint16_t* in, std::uint16_t* out, int width,
+                                             int height) {
   // Pixels on the image's edge have only some of the neighbours.
   const auto edge = [&](int x, int y) {
     const std::size_t i = static_cast<std::size_t>(y) * width + x;

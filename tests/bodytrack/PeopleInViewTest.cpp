@@ -1,6 +1,7 @@
 // People the tracker must find however little of them shows or however long they stand still:
-// head and shoulders above the bottom of the picture or above a child in front; someone in view
-// from the first frame; someone standing still while a passer-by walks slowly in front. And
+// head and shoulders above the bottom of the picture or above a child in front, also where the
+// picture's edges lie inside the frame (a re-projected frame); someone in view from the first
+// frame; someone standing still while a passer-by walks slowly in front. And
 // what it must let go: a human shape in view from the start that never moves.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,12 @@ struct Case {
   double atS;                 // tracked at 15 frames a second until then
   std::vector<int> found;     // player indices that must have a slot then
   std::vector<int> notFound;  // and those that must not
+  bttest::ViewInset inset{};  // the frame's edges that carry no reading
 };
+
+// The edges the real sensor's levelled frames leave empty: its depth camera sees a little less
+// than the nominal camera, and never fills its last columns.
+constexpr bttest::ViewInset kReprojected{4, 12, 2, 40};
 
 sim::Scene Scene(double sensorCm, std::vector<sim::Person> people) {
   sim::Scene scene;
@@ -53,6 +59,18 @@ std::vector<Case> Cases() {
        1.0,
        {1},
        {}},
+      {"90 cm child at 1.8 m, sensor at 120 cm: legs out of a re-projected frame's view",
+       Scene(120, {StandingPerson(90, 0.0, 1.8)}),
+       1.0,
+       {1},
+       {},
+       kReprojected},
+      {"170 cm adult at 2.2 m, sensor at 160 cm: legs out of a re-projected frame's view",
+       Scene(160, {StandingPerson(170, 0.1, 2.2)}),
+       1.0,
+       {1},
+       {},
+       kReprojected},
       {"175 cm adult 1.5 m right behind a 100 cm child",
        Scene(75.5, {StandingPerson(100, 0.0, 1.8), StandingPerson(175, 0.05, 3.3)}),
        1.0,
@@ -85,11 +103,12 @@ std::vector<Case> Cases() {
 TEST(PeopleInViewTest, FoundFromWhatShowsAndKeptWhileStill) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    bttest::TrackedSim tracked(c.scene);
+    bttest::TrackedSim tracked(c.scene, true, c.inset);
     const sim::FrameSet* frames = nullptr;
     for (int k = 0; k <= static_cast<int>(c.atS * 15.0); ++k) frames = &tracked.Step(k / 15.0);
     for (const int player : c.found) {
-      const bttest::PersonMatch match = bttest::MatchPerson(*frames, tracked.Out(), player);
+      const bttest::PersonMatch match =
+          bttest::MatchPerson(*frames, tracked.Out(), player, tracked.InView());
       std::printf("%s, player %d: slot %d, overlap %.3f\n", c.name.c_str(), player, match.slot,
                   match.iou);
       EXPECT_GE(match.slot, 0) << "player " << player;

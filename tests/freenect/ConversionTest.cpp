@@ -227,6 +227,40 @@ INSTANTIATE_TEST_SUITE_P(PitchAndRoll, TiltedFloorTest,
                          ::testing::Values(TiltCase{0, 0}, TiltCase{5, 0}, TiltCase{-5, 0},
                                            TiltCase{0, 3}, TiltCase{-5, 3}, TiltCase{5, -3}));
 
+class ViewTest : public ::testing::TestWithParam<TiltCase> {};
+
+// The nominal pixels in view are exactly those a wall filling the raw camera's view (every
+// column the sensor fills) reaches: the typical raw camera sees a little less than the nominal
+// one, so the frame's edges lie outside, the more so when the sensor is turned.
+TEST_P(ViewTest, InViewWhereRawReadingsLand) {
+  const std::array<double, 3> down =
+      DownSeenBy(GetParam().pitchDeg * kDegree, GetParam().rollDeg * kDegree);
+  std::vector<std::uint16_t> raw(kRawPixelCount, 0);
+  for (int v = 0; v < kRawHeight; ++v) {
+    for (int u = 0; u < kRawWidth - kBlindColumns; ++u) {
+      raw[static_cast<std::size_t>(v) * kRawWidth + u] = 2000;
+    }
+  }
+  NominalProjection projection;
+  projection.Prepare(kTypicalDepthCamera, LevellingRotation(down));
+  std::vector<std::uint16_t> splatted(kRawPixelCount);
+  std::vector<std::uint16_t> nominal(kRawPixelCount);
+  projection.Project(raw.data(), splatted.data(), nominal.data());
+  const std::vector<std::uint8_t>& inView = projection.InView();
+  ASSERT_EQ(inView.size(), kRawPixelCount);
+  std::size_t outside = 0;
+  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+    ASSERT_EQ(inView[i] != 0, nominal[i] != 0) << i % kRawWidth << "," << i / kRawWidth;
+    outside += inView[i] == 0 ? 1 : 0;
+  }
+  // The bottom rows and the right columns at least.
+  EXPECT_GT(outside, std::size_t{kRawWidth} * 8 + std::size_t{kRawHeight} * 16);
+  EXPECT_NE(inView[240 * kRawWidth + 320], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PitchAndRoll, ViewTest,
+                         ::testing::Values(TiltCase{0, 0}, TiltCase{-8, 0}, TiltCase{5, -3}));
+
 struct HoleCase {
   const char* name;
   std::vector<std::uint16_t> in;  // 3 x 3, centre examined
@@ -259,6 +293,24 @@ TEST(ColourConversionTest, RgbBecomesBlueGreenRedUnused) {
   std::vector<std::uint8_t> bgrx(8, 99);
   RgbToBgrx(rgb.data(), bgrx.data(), 2);
   EXPECT_EQ(bgrx, (std::vector<std::uint8_t>{30, 20, 10, 0, 60, 50, 40, 0}));
+}
+
+TEST(ColourConversionTest, EveryPixelOfLongerRowsIsReordered) {
+  // Rows long enough to be converted several pixels at a time, with the last few left over,
+  // and the input ending exactly at the last pixel (a read past it would show under ASan).
+  for (const std::size_t count : {5u, 6u, 7u, 8u, 9u, 37u, 640u}) {
+    std::vector<std::uint8_t> rgb(3 * count);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+      rgb[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    std::vector<std::uint8_t> bgrx(4 * count, 99);
+    RgbToBgrx(rgb.data(), bgrx.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::vector<std::uint8_t> pixel(bgrx.begin() + 4 * i, bgrx.begin() + 4 * i + 4);
+      EXPECT_EQ(pixel, (std::vector<std::uint8_t>{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0}))
+          << count << " pixels, pixel " << i;
+    }
+  }
 }
 
 }  // namespace

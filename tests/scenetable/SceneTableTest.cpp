@@ -45,6 +45,9 @@ const Case kCases[] = {
     {"behind/adult_right_behind_small_child", ScenePath::kSimulator, Checks::kAll},
     {"behind/adult_right_behind_small_child", ScenePath::kReplay, Checks::kCoverage},
     {"cut/child_90_sensor_120", ScenePath::kSimulator, Checks::kAll},
+    // The real sensor's levelled frames end a few rows above the frame's bottom: legs cut by
+    // that edge once read as a person ending there, too short to be anyone.
+    {"cut/adult_170_sensor_160_at_1m8", ScenePath::kReplay, Checks::kAll},
     {"start/in_the_middle_from_the_start", ScenePath::kReplay, Checks::kCoverage},
 };
 
