@@ -46,7 +46,7 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& leve
   for (std::size_t i = 0; i < kRawPixelCount; ++i) {
     rawMm[i] = m_table.Millimetres(raw.disparity[i]);
   }
-  m_depthFilter.Filter(out.rawMm);
+  m_depthFilter.Filter(m_rawMm);
   projection->Project(rawMm, m_splatted.data(), m_nominalMm.data());
 
   bodytrack::DepthFrame frame;
