@@ -16,9 +16,66 @@ namespace {
 constexpr NUI_DEPTH_IMAGE_POINT kNoPoint{-1, -1, 0, 0};
 
 // A colour pixel no raw pixel landed on, while mapping.
-constexpr std::uint16_t kNone = 0xFFFF;
+constexpr std::uint64_t kNone = ~std::uint64_t{0};
 // Where pixels that land on no colour pixel go while mapping: past the last colour pixel.
 constexpr auto kScratch = static_cast<std::int32_t>(kRawPixelCount);
+
+// The raw pixel of a (depth << 32 | pixel) pair, kNoSource for none.
+std::int32_t SourceOf(std::uint64_t pair) {
+  return pair == kNone ? ColourPointMap::kNoSource : static_cast<std::int32_t>(pair & 0xFFFFFFFFu);
+}
+
+// Of two neighbours both filled, the nearer (the first of equals); none otherwise.
+std::uint64_t Nearer(std::uint64_t a, std::uint64_t b) {
+  const bool both = (a != kNone) & (b != kNone);
+  const std::uint64_t nearer = (a >> 32) <= (b >> 32) ? a : b;
+  return both ? nearer : kNone;
+}
+
+// FillOnePixelHoles for the pixels of a row that have all four neighbours. Without branches,
+// so that the compiler can work on several pixels at once.
+VANTOLU_WIDE_VECTORS void FillInsideOfRow(const std::uint64_t* __restrict above,
+                                          const std::uint64_t* __restrict row,
+                                          const std::uint64_t* __restrict below,
+                                          std::int32_t* __restrict sources) {
+  for (int x = 1; x + 1 < kRawWidth; ++x) {
+    const std::uint64_t across = Nearer(row[x - 1], row[x + 1]);
+    const std::uint64_t upDown = Nearer(above[x], below[x]);
+    const std::uint64_t fill = across != kNone ? across : upDown;
+    sources[x] = SourceOf(row[x] != kNone ? row[x] : fill);
+  }
+}
+
+// Each colour pixel's source from the splatted pairs: a one-pixel hole takes the nearer of two
+// neighbours filled by the splatting (left and right, else above and below; holes filled here
+// are not taken as neighbours).
+void FillOnePixelHoles(const std::uint64_t* nearest, std::int32_t* sources) {
+  // Pixels on the picture's edge have only some of the neighbours.
+  const auto edge = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + static_cast<std::size_t>(x);
+    std::uint64_t fill = kNone;
+    if (x > 0 && x + 1 < kRawWidth) {
+      fill = Nearer(nearest[i - 1], nearest[i + 1]);
+    }
+    if (fill == kNone && y > 0 && y + 1 < kRawHeight) {
+      fill = Nearer(nearest[i - kRawWidth], nearest[i + kRawWidth]);
+    }
+    sources[i] = SourceOf(nearest[i] != kNone ? nearest[i] : fill);
+  };
+  for (int y = 0; y < kRawHeight; ++y) {
+    if (y == 0 || y + 1 == kRawHeight) {
+      for (int x = 0; x < kRawWidth; ++x) {
+        edge(x, y);
+      }
+      continue;
+    }
+    edge(0, y);
+    const std::uint64_t* row = nearest + static_cast<std::size_t>(y) * kRawWidth;
+    FillInsideOfRow(row - kRawWidth, row, row + kRawWidth,
+                    sources + static_cast<std::size_t>(y) * kRawWidth);
+    edge(kRawWidth - 1, y);
+  }
+}
 
 }  // namespace
 
@@ -76,9 +133,7 @@ std::int32_t ColourPointMap::RegisteredIndex(std::size_t i, std::uint16_t mm) co
 VANTOLU_WIDE_VECTORS void ColourPointMap::Map(const std::uint16_t* rawMm,
                                               std::int32_t* sources) const {
   m_nearest.assign(kRawPixelCount + 1, kNone);
-  m_splat.assign(kRawPixelCount + 1, kNoSource);
-  std::int32_t* splat = m_splat.data();
-  std::uint16_t* nearest = m_nearest.data();
+  std::uint64_t* nearest = m_nearest.data();
   const auto fx = static_cast<float>(m_colourCamera.fx);
   const auto fy = static_cast<float>(m_colourCamera.fy);
   const auto cx = static_cast<float>(m_colourCamera.cx);
@@ -122,35 +177,11 @@ VANTOLU_WIDE_VECTORS void ColourPointMap::Map(const std::uint16_t* rawMm,
     // as pixels come in order and only a nearer one replaces. Without branches: pixels that
     // land nowhere go to the scratch slot past the last colour pixel.
     for (int u = 0; u < kRawWidth; ++u) {
-      const std::int32_t colour = landing[u];
-      const auto key = static_cast<std::uint16_t>(rowMm[u] - 1);
-      const std::uint16_t held = nearest[colour];
-      const bool nearer = key < held;
-      nearest[colour] = nearer ? key : held;
-      splat[colour] = nearer ? static_cast<std::int32_t>(first) + u : splat[colour];
+      std::uint64_t& slot = nearest[landing[u]];
+      slot = std::min(slot, std::uint64_t{rowMm[u]} << 32 | (first + static_cast<std::size_t>(u)));
     }
   }
-  // A one-pixel hole takes the nearer of two neighbours filled by the splatting above (holes
-  // filled here are not taken as neighbours).
-  const auto pick = [&](std::size_t a, std::size_t b) {
-    if (nearest[a] == kNone || nearest[b] == kNone) {
-      return kNoSource;
-    }
-    return nearest[a] <= nearest[b] ? splat[a] : splat[b];
-  };
-  for (int y = 0; y < kRawHeight; ++y) {
-    for (int x = 0; x < kRawWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + static_cast<std::size_t>(x);
-      std::int32_t from = splat[i];
-      if (from == kNoSource && x > 0 && x + 1 < kRawWidth) {
-        from = pick(i - 1, i + 1);
-      }
-      if (from == kNoSource && y > 0 && y + 1 < kRawHeight) {
-        from = pick(i - kRawWidth, i + kRawWidth);
-      }
-      sources[i] = from;
-    }
-  }
+  FillOnePixelHoles(nearest, sources);
 }
 
 namespace {

@@ -51,10 +51,9 @@ class ColourPointMap {
   DeviceRegistration m_registration;
 
   // While mapping, per colour pixel and one more slot for pixels that land nowhere: the
-  // nearest raw depth landed there less one (so that 0xFFFF, none, is the largest), and the
-  // raw pixel it came from.
-  mutable std::vector<std::uint16_t> m_nearest;
-  mutable std::vector<std::int32_t> m_splat;
+  // nearest raw depth landed there and the raw pixel it came from (depth << 32 | pixel; all
+  // ones for none).
+  mutable std::vector<std::uint64_t> m_nearest;
 };
 
 // The points of `count` colour pixels (at most kRawPixelCount) from their sources
