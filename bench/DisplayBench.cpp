@@ -156,8 +156,12 @@ void BM_RenderFrame1280x720(benchmark::State& state) {
     display.dialog.m_colorFrameTime = display.clock.TimeGetTime();
     display.dialog.m_lastFrameTime = display.dialog.m_colorFrameTime;
   };
-  framesArrive();
-  display.dialog.RenderFrame();  // the first frame creates the camera texture
+  // The first frame creates the camera texture; the first few have Mesa compile its drawing
+  // code for the new context (LLVM, which allocates through the counted operator new).
+  for (int warmUp = 0; warmUp < 3; ++warmUp) {
+    framesArrive();
+    display.dialog.RenderFrame();
+  }
   const std::uint64_t allocationsBefore = bench::AllocationCount();
   for (auto _ : state) {
     framesArrive();

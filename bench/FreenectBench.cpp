@@ -197,9 +197,11 @@ void BM_Stage7_PointMapWrite(benchmark::State& state) {
   map.PrepareTypical(kTypicalDepthCamera, kTypicalColourCamera);
   std::vector<std::int32_t> sources(kPixels);
   map.Map(frames.rawMm[0].data(), sources.data());
+  std::vector<std::int32_t> levelled(kPixels);
+  frames.projection.Level(frames.rawMm[0].data(), levelled.data());
   std::vector<NUI_DEPTH_IMAGE_POINT> points(kPixels);
   for (auto _ : state) {
-    WritePoints(sources.data(), frames.rawMm[0].data(), frames.projection, points.data(), kPixels);
+    WritePoints(sources.data(), levelled.data(), frames.projection, points.data(), kPixels);
     benchmark::DoNotOptimize(points.data());
   }
 }

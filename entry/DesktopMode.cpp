@@ -59,7 +59,7 @@ int RunDesktop(int& argc, char** argv, const Options& options,
     return kExitOutputFailed;
   }
   // The provider outlives the host and the dialog: it owns what the dialog holds.
-  const std::unique_ptr<runtime::NuiRuntime> provider =
+  const std::unique_ptr<stream::StreamRuntime> provider =
       MakeProvider(options, scene, Timing::kRealTime, clock);
   // Measuring a run: VANTOLU_TIMING names the file that receives the timing report.
   const char* timingPath = std::getenv("VANTOLU_TIMING");

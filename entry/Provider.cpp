@@ -6,9 +6,9 @@
 
 namespace entry {
 
-std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
-                                                  const std::optional<sim::Scene>& scene,
-                                                  Timing timing, platform::Clock& clock) {
+std::unique_ptr<stream::StreamRuntime> MakeProvider(const Options& options,
+                                                    const std::optional<sim::Scene>& scene,
+                                                    Timing timing, platform::Clock& clock) {
   if (scene) {
     auto simulated = std::make_unique<sim::SimRuntime>(*scene,
                                                        timing == Timing::kRealTime
@@ -32,18 +32,12 @@ std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
   return freenect::FreenectRuntime::ForAttachedSensor(recordTo);
 }
 
-void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds) {
-  if (auto* simulated = dynamic_cast<sim::SimRuntime*>(&provider)) {
-    simulated->AdvanceTo(milliseconds);
-  } else if (auto* real = dynamic_cast<freenect::FreenectRuntime*>(&provider)) {
-    real->AdvanceTo(milliseconds);
-  }
+void AdvanceProvider(stream::StreamRuntime& provider, std::uint32_t milliseconds) {
+  provider.AdvanceTo(milliseconds);
 }
 
-void TimeProvider(runtime::NuiRuntime& provider, runtime::FrameTiming& timing) {
-  if (auto* real = dynamic_cast<freenect::FreenectRuntime*>(&provider)) {
-    real->SetFrameTiming(&timing);
-  }
+void TimeProvider(stream::StreamRuntime& provider, runtime::FrameTiming& timing) {
+  provider.SetFrameTiming(&timing);
 }
 
 }  // namespace entry

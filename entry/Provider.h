@@ -9,8 +9,8 @@
 #include "entry/CommandLine.h"
 #include "platform/Clock.h"
 #include "runtime/FrameTiming.h"
-#include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
+#include "runtime/stream/StreamRuntime.h"
 
 namespace entry {
 
@@ -22,16 +22,16 @@ enum class Timing {
 // The provider must outlive the dialog that uses it: the dialog holds its objects. A scene
 // wins over the options' source; a replay's folder is taken as given (checked beforehand).
 // With a record folder the sensor's or the replay's raw frames are also written there.
-std::unique_ptr<runtime::NuiRuntime> MakeProvider(const Options& options,
-                                                  const std::optional<sim::Scene>& scene,
-                                                  Timing timing, platform::Clock& clock);
+std::unique_ptr<stream::StreamRuntime> MakeProvider(const Options& options,
+                                                    const std::optional<sim::Scene>& scene,
+                                                    Timing timing, platform::Clock& clock);
 
 // Manual timing: brings a simulated or replayed provider to `milliseconds` since the start.
 // The attached sensor has its own time and ignores it.
-void AdvanceProvider(runtime::NuiRuntime& provider, std::uint32_t milliseconds);
+void AdvanceProvider(stream::StreamRuntime& provider, std::uint32_t milliseconds);
 
 // Has a replayed or attached sensor's provider time its depth frames with `timing`; the
 // simulated one is not timed.
-void TimeProvider(runtime::NuiRuntime& provider, runtime::FrameTiming& timing);
+void TimeProvider(stream::StreamRuntime& provider, runtime::FrameTiming& timing);
 
 }  // namespace entry

@@ -23,7 +23,7 @@ namespace {
 // Time moves only when the idle loop sleeps; a simulated sensor or a replay follows it.
 class SteppedClock : public platform::Clock {
  public:
-  void Follow(runtime::NuiRuntime* provider) { m_provider = provider; }
+  void Follow(stream::StreamRuntime* provider) { m_provider = provider; }
 
   std::uint32_t TimeGetTime() override { return m_now; }
   void Sleep(std::uint32_t milliseconds) override {
@@ -37,7 +37,7 @@ class SteppedClock : public platform::Clock {
   // The counter starts above 0, which the idle loop reads as "not started".
   static constexpr std::uint32_t kStart = 1;
   std::uint32_t m_now = kStart;
-  runtime::NuiRuntime* m_provider = nullptr;
+  stream::StreamRuntime* m_provider = nullptr;
 };
 
 // Enough idle passes for the pictures asked for, with room for a slow start; a run that
@@ -51,7 +51,7 @@ int PassLimit(int frames) {
 int RunSnapshot(const Options& options, const std::optional<sim::Scene>& scene,
                 const std::string& moduleDirectory) {
   SteppedClock clock;
-  const std::unique_ptr<runtime::NuiRuntime> provider =
+  const std::unique_ptr<stream::StreamRuntime> provider =
       MakeProvider(options, scene, Timing::kManual, clock);
   // A simulated sensor and a replay follow the stepped clock; the attached sensor has its own
   // time.

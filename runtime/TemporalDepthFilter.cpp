@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/WideVectors.h"
+
 namespace runtime {
 
 namespace {
@@ -40,7 +42,7 @@ static std::uint16_t FilterPixel(std::uint16_t mm, float& mean, float& frames) {
   return static_cast<std::uint16_t>(valid * (nextMean + 0.5f));
 }
 
-void TemporalDepthFilter::Filter(std::span<std::uint16_t> depthMm) {
+VANTOLU_WIDE_VECTORS void TemporalDepthFilter::Filter(std::span<std::uint16_t> depthMm) {
   Size(depthMm.size());
   std::uint16_t* __restrict depth = depthMm.data();
   float* __restrict mean = m_meanMm.data();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "runtime/WideVectors.h"
 #include "runtime/freenect/BackProjection.h"
 
 namespace freenect {
@@ -15,6 +17,65 @@ constexpr NUI_DEPTH_IMAGE_POINT kNoPoint{-1, -1, 0, 0};
 
 // A colour pixel no raw pixel landed on, while mapping.
 constexpr std::uint64_t kNone = ~std::uint64_t{0};
+// Where pixels that land on no colour pixel go while mapping: past the last colour pixel.
+constexpr auto kScratch = static_cast<std::int32_t>(kRawPixelCount);
+
+// The raw pixel of a (depth << 32 | pixel) pair, kNoSource for none.
+std::int32_t SourceOf(std::uint64_t pair) {
+  return pair == kNone ? ColourPointMap::kNoSource : static_cast<std::int32_t>(pair & 0xFFFFFFFFu);
+}
+
+// Of two neighbours both filled, the nearer (the first of equals); none otherwise.
+std::uint64_t Nearer(std::uint64_t a, std::uint64_t b) {
+  const bool both = (a != kNone) & (b != kNone);
+  const std::uint64_t nearer = (a >> 32) <= (b >> 32) ? a : b;
+  return both ? nearer : kNone;
+}
+
+// FillOnePixelHoles for the pixels of a row that have all four neighbours. Without branches,
+// so that the compiler can work on several pixels at once.
+VANTOLU_WIDE_VECTORS void FillInsideOfRow(const std::uint64_t* __restrict above,
+                                          const std::uint64_t* __restrict row,
+                                          const std::uint64_t* __restrict below,
+                                          std::int32_t* __restrict sources) {
+  for (int x = 1; x + 1 < kRawWidth; ++x) {
+    const std::uint64_t across = Nearer(row[x - 1], row[x + 1]);
+    const std::uint64_t upDown = Nearer(above[x], below[x]);
+    const std::uint64_t fill = across != kNone ? across : upDown;
+    sources[x] = SourceOf(row[x] != kNone ? row[x] : fill);
+  }
+}
+
+// Each colour pixel's source from the splatted pairs: a one-pixel hole takes the nearer of two
+// neighbours filled by the splatting (left and right, else above and below; holes filled here
+// are not taken as neighbours).
+void FillOnePixelHoles(const std::uint64_t* nearest, std::int32_t* sources) {
+  // Pixels on the picture's edge have only some of the neighbours.
+  const auto edge = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + static_cast<std::size_t>(x);
+    std::uint64_t fill = kNone;
+    if (x > 0 && x + 1 < kRawWidth) {
+      fill = Nearer(nearest[i - 1], nearest[i + 1]);
+    }
+    if (fill == kNone && y > 0 && y + 1 < kRawHeight) {
+      fill = Nearer(nearest[i - kRawWidth], nearest[i + kRawWidth]);
+    }
+    sources[i] = SourceOf(nearest[i] != kNone ? nearest[i] : fill);
+  };
+  for (int y = 0; y < kRawHeight; ++y) {
+    if (y == 0 || y + 1 == kRawHeight) {
+      for (int x = 0; x < kRawWidth; ++x) {
+        edge(x, y);
+      }
+      continue;
+    }
+    edge(0, y);
+    const std::uint64_t* row = nearest + static_cast<std::size_t>(y) * kRawWidth;
+    FillInsideOfRow(row - kRawWidth, row, row + kRawWidth,
+                    sources + static_cast<std::size_t>(y) * kRawWidth);
+    edge(kRawWidth - 1, y);
+  }
+}
 
 }  // namespace
 
@@ -69,26 +130,29 @@ std::int32_t ColourPointMap::RegisteredIndex(std::size_t i, std::uint16_t mm) co
              : -1;
 }
 
-void ColourPointMap::Map(const std::uint16_t* rawMm, std::int32_t* sources) const {
-  m_landing.resize(kRawPixelCount);
-  m_nearest.resize(kRawPixelCount);
-  std::int32_t* landing = m_landing.data();
-  if (m_useRegistration) {
-    for (std::size_t i = 0; i < kRawPixelCount; ++i) {
-      landing[i] = rawMm[i] != 0 ? RegisteredIndex(i, rawMm[i]) : kNoSource;
-    }
-  } else {
-    const auto fx = static_cast<float>(m_colourCamera.fx);
-    const auto fy = static_cast<float>(m_colourCamera.fy);
-    const auto cx = static_cast<float>(m_colourCamera.cx);
-    const auto cy = static_cast<float>(m_colourCamera.cy);
-    const std::array<float, 3> offset = m_rotatedOffset;
-    const std::array<float, 3> step = m_columnStep;
-    for (int v = 0; v < kRawHeight; ++v) {
+VANTOLU_WIDE_VECTORS void ColourPointMap::Map(const std::uint16_t* rawMm,
+                                              std::int32_t* sources) const {
+  m_nearest.assign(kRawPixelCount + 1, kNone);
+  std::uint64_t* nearest = m_nearest.data();
+  const auto fx = static_cast<float>(m_colourCamera.fx);
+  const auto fy = static_cast<float>(m_colourCamera.fy);
+  const auto cx = static_cast<float>(m_colourCamera.cx);
+  const auto cy = static_cast<float>(m_colourCamera.cy);
+  const std::array<float, 3> offset = m_rotatedOffset;
+  const std::array<float, 3> step = m_columnStep;
+  // One row at a time: where its pixels land, then the nearest of each colour pixel.
+  std::array<std::int32_t, kRawWidth> landing;
+  for (int v = 0; v < kRawHeight; ++v) {
+    const std::size_t first = static_cast<std::size_t>(v) * kRawWidth;
+    const std::uint16_t* rowMm = rawMm + first;
+    if (m_useRegistration) {
+      for (int u = 0; u < kRawWidth; ++u) {
+        const std::int32_t index =
+            rowMm[u] != 0 ? RegisteredIndex(first + static_cast<std::size_t>(u), rowMm[u]) : -1;
+        landing[u] = index >= 0 ? index : kScratch;
+      }
+    } else {
       const std::array<float, 3> row = m_rowRay[static_cast<std::size_t>(v)];
-      const std::size_t first = static_cast<std::size_t>(v) * kRawWidth;
-      const std::uint16_t* rowMm = rawMm + first;
-      std::int32_t* rowLanding = landing + first;
       // Without branches, so that the compiler can work on several pixels at once.
       for (int u = 0; u < kRawWidth; ++u) {
         const std::uint16_t mm = rowMm[u];
@@ -106,63 +170,49 @@ void ColourPointMap::Map(const std::uint16_t* rawMm, std::int32_t* sources) cons
         const float sv = lands ? pv + 0.5f : 0.0f;
         const std::int32_t index =
             static_cast<std::int32_t>(sv) * kRawWidth + static_cast<std::int32_t>(su);
-        rowLanding[u] = lands ? index : kNoSource;
+        landing[u] = lands ? index : kScratch;
       }
+    }
+    // Where several raw pixels land on one colour pixel the nearest wins; of equals the first,
+    // as pixels come in order and only a nearer one replaces. Without branches: pixels that
+    // land nowhere go to the scratch slot past the last colour pixel.
+    for (int u = 0; u < kRawWidth; ++u) {
+      std::uint64_t& slot = nearest[landing[u]];
+      slot = std::min(slot, std::uint64_t{rowMm[u]} << 32 | (first + static_cast<std::size_t>(u)));
     }
   }
-  // Where several raw pixels land on one colour pixel the nearest wins, the first of equals.
-  // Each colour pixel keeps the smallest (depth, raw pixel) pair, "none" being the largest.
-  std::uint64_t* nearest = m_nearest.data();
-  std::fill_n(nearest, kRawPixelCount, kNone);
-  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
-    const std::int32_t colour = landing[i];
-    if (colour < 0) {
-      continue;
-    }
-    std::uint64_t& slot = nearest[colour];
-    slot = std::min(slot, std::uint64_t{rawMm[i]} << 32 | i);
-  }
-  // A one-pixel hole takes the nearer of two neighbours filled by the splatting above (holes
-  // filled here are not taken as neighbours).
-  const auto depthOf = [](std::uint64_t pair) { return static_cast<std::uint32_t>(pair >> 32); };
-  const auto sourceOf = [](std::uint64_t pair) {
-    return pair == kNone ? kNoSource : static_cast<std::int32_t>(pair & 0xFFFFFFFFu);
-  };
-  const auto pick = [&](std::uint64_t a, std::uint64_t b) -> std::int32_t {
-    if (a == kNone || b == kNone) {
-      return kNoSource;
-    }
-    return sourceOf(depthOf(a) <= depthOf(b) ? a : b);
-  };
-  for (int y = 0; y < kRawHeight; ++y) {
-    for (int x = 0; x < kRawWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * kRawWidth + x;
-      const std::uint64_t here = nearest[i];
-      std::int32_t from = sourceOf(here);
-      if (here == kNone && x > 0 && x + 1 < kRawWidth) {
-        from = pick(nearest[i - 1], nearest[i + 1]);
-      }
-      if (here == kNone && from == kNoSource && y > 0 && y + 1 < kRawHeight) {
-        from = pick(nearest[i - kRawWidth], nearest[i + kRawWidth]);
-      }
-      sources[i] = from;
-    }
+  FillOnePixelHoles(nearest, sources);
+}
+
+namespace {
+
+// WritePoints on the projection's tables. Without branches, so that the compiler can work on
+// several pixels at once: a pixel without a source reads raw pixel 0 and masks it into column
+// and row -1, depth 0.
+VANTOLU_WIDE_VECTORS void WritePointsFrom(const std::int32_t* __restrict sources,
+                                          const std::int32_t* __restrict levelledMm,
+                                          const std::int32_t* __restrict column,
+                                          const std::int32_t* __restrict row,
+                                          NUI_DEPTH_IMAGE_POINT* __restrict out,
+                                          std::size_t count) {
+  static_assert(kNoPoint.x == -1 && kNoPoint.y == -1 && kNoPoint.depth == 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t source = sources[i];
+    const std::int32_t none = source >> 31;  // all ones without a source, else none
+    const std::int32_t raw = source & ~none;
+    out[i].x = column[raw] | none;
+    out[i].y = row[raw] | none;
+    out[i].depth = levelledMm[raw] & ~none;
+    out[i].reserved = 0;
   }
 }
 
-void WritePoints(const std::int32_t* sources, const std::uint16_t* rawMm,
+}  // namespace
+
+void WritePoints(const std::int32_t* sources, const std::int32_t* levelledMm,
                  const NominalProjection& nominal, NUI_DEPTH_IMAGE_POINT* out, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t source = sources[i];
-    if (source < 0) {
-      out[i] = kNoPoint;
-      continue;
-    }
-    const auto raw = static_cast<std::size_t>(source);
-    const float levelled = static_cast<float>(rawMm[raw]) * nominal.DepthFactor(raw) + 0.5f;
-    out[i] = {nominal.Column(raw), nominal.Row(raw),
-              static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f)), 0};
-  }
+  WritePointsFrom(sources, levelledMm, nominal.Columns(), nominal.Rows(), out,
+                  std::min(count, kRawPixelCount));
 }
 
 }  // namespace freenect

@@ -50,16 +50,16 @@ class ColourPointMap {
   // Registration path.
   DeviceRegistration m_registration;
 
-  // While mapping: per raw pixel the colour pixel it lands on (kNoSource none); per colour
-  // pixel the nearest raw depth landed there and the raw pixel it came from (depth << 32 |
-  // pixel; all ones for none).
-  mutable std::vector<std::int32_t> m_landing;
+  // While mapping, per colour pixel and one more slot for pixels that land nowhere: the
+  // nearest raw depth landed there and the raw pixel it came from (depth << 32 | pixel; all
+  // ones for none).
   mutable std::vector<std::uint64_t> m_nearest;
 };
 
-// The points of `count` colour pixels from their sources (ColourPointMap::Map) and the same
-// frame's raw depths: the nominal column and row of the source pixel and its levelled depth.
-void WritePoints(const std::int32_t* sources, const std::uint16_t* rawMm,
+// The points of `count` colour pixels (at most kRawPixelCount) from their sources
+// (ColourPointMap::Map) and the same frame's levelled raw depths (NominalProjection::Level):
+// the nominal column and row of the source pixel and its levelled depth.
+void WritePoints(const std::int32_t* sources, const std::int32_t* levelledMm,
                  const NominalProjection& nominal, runtime::NUI_DEPTH_IMAGE_POINT* out,
                  std::size_t count);
 

@@ -10,12 +10,13 @@ namespace freenect {
 using namespace runtime;
 
 void ConvertedDepth::WritePointMap(NUI_DEPTH_IMAGE_POINT* out, std::size_t count) const {
-  WritePoints(pointSources.data(), rawMm.data(), *projection, out,
+  WritePoints(pointSources.data(), levelledMm.data(), *projection, out,
               std::min(count, pointSources.size()));
 }
 
 FrameConverter::FrameConverter(const DeviceRegistration* registration)
     : m_table(registration != nullptr ? DisparityTable(*registration) : DisparityTable()),
+      m_rawMm(kRawPixelCount),
       m_splatted(kRawPixelCount),
       m_nominalMm(kRawPixelCount) {
   if (registration != nullptr) {
@@ -41,8 +42,7 @@ const std::shared_ptr<const NominalProjection>& FrameConverter::ProjectionFor(
 void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& levelling,
                                   ConvertedDepth& out) {
   const std::shared_ptr<const NominalProjection>& projection = ProjectionFor(levelling);
-  out.rawMm.resize(kRawPixelCount);
-  std::uint16_t* rawMm = out.rawMm.data();
+  std::uint16_t* rawMm = m_rawMm.data();
   for (std::size_t i = 0; i < kRawPixelCount; ++i) {
     rawMm[i] = m_table.Millimetres(raw.disparity[i]);
   }
@@ -68,6 +68,8 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& leve
   out.skeletons = m_bodyFrame.skeletons;
   out.floor = m_bodyFrame.floor;
   out.skeletons.timeStamp = raw.timeStampMs;
+  out.levelledMm.resize(kRawPixelCount);
+  projection->Level(rawMm, out.levelledMm.data());
   out.pointSources.resize(kRawPixelCount);
   m_pointMap.Map(rawMm, out.pointSources.data());
   out.projection = projection;

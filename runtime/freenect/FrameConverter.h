@@ -39,9 +39,9 @@ struct ConvertedDepth {
   runtime::NUI_SKELETON_FRAME skeletons{};
   // The floor found in the levelled depth (its offset is the sensor's height in metres).
   bodytrack::FloorPlane floor;
-  // The point map, compact: the raw depths, each colour pixel's source pixel among them, and
-  // the projection they went through.
-  std::vector<std::uint16_t> rawMm;
+  // The point map, compact: the raw depths turned level, each colour pixel's source pixel
+  // among them, and the projection they went through.
+  std::vector<std::int32_t> levelledMm;
   std::vector<std::int32_t> pointSources;
   std::shared_ptr<const NominalProjection> projection;
 
@@ -74,6 +74,7 @@ class FrameConverter {
   bodytrack::BodyTracker m_bodies;
   bodytrack::BodyFrame m_bodyFrame;
   runtime::TemporalDepthFilter m_depthFilter;
+  std::vector<std::uint16_t> m_rawMm;
   std::vector<std::uint16_t> m_splatted;
   std::vector<std::uint16_t> m_nominalMm;
 };

@@ -1,8 +1,6 @@
 #include "runtime/freenect/FreenectRuntime.h"
 
 #include "runtime/dlibface/DlibFaceTracking.h"
-#include "runtime/freenect/FreenectBackgroundRemoval.h"
-#include "runtime/freenect/FreenectSensor.h"
 #include "runtime/freenect/HintedFaceTracker.h"
 #include "runtime/freenect/LibfreenectSource.h"
 #include "runtime/freenect/RecordingSource.h"
@@ -12,18 +10,13 @@ namespace freenect {
 
 using namespace runtime;
 
-FreenectRuntime::FreenectRuntime(SensorCounter count, SourceMaker makeSource)
-    : m_count(std::move(count)),
+FreenectRuntime::FreenectRuntime(SensorCounter count, SourceMaker makeSource, bool replay)
+    : stream::StreamRuntime(replay),
+      m_count(std::move(count)),
       m_makeSource(std::move(makeSource)),
+      m_replay(replay),
       m_colourFramesTaken(std::make_shared<std::atomic<std::uint64_t>>(0)),
-      m_slot(std::make_shared<DeviceSlot>()) {}
-
-FreenectRuntime::~FreenectRuntime() {
-  // Objects the program still holds keep the device; its source stops now.
-  if (const std::shared_ptr<FreenectDevice> device = m_slot->Get()) {
-    device->Shutdown();
-  }
-}
+      m_slot(std::make_shared<SourceSlot>()) {}
 
 namespace {
 
@@ -44,13 +37,12 @@ FreenectRuntime::SourceMaker Recorded(FreenectRuntime::SourceMaker make,
 std::unique_ptr<FreenectRuntime> FreenectRuntime::ForRecording(
     const std::filesystem::path& folder, bool loop, platform::Clock* clock,
     const std::optional<std::filesystem::path>& recordTo) {
-  auto runtime = std::make_unique<FreenectRuntime>(
+  return std::make_unique<FreenectRuntime>(
       [] { return 1; },
       Recorded(
           [folder, loop, clock] { return std::make_unique<RecordingSource>(folder, loop, clock); },
-          recordTo));
-  runtime->m_replay = true;
-  return runtime;
+          recordTo),
+      true);
 }
 
 std::unique_ptr<FreenectRuntime> FreenectRuntime::ForAttachedSensor(
@@ -61,60 +53,13 @@ std::unique_ptr<FreenectRuntime> FreenectRuntime::ForAttachedSensor(
       Recorded([context] { return std::make_unique<LibfreenectSource>(context); }, recordTo));
 }
 
-void FreenectRuntime::AdvanceTo(std::uint32_t milliseconds) {
-  if (const std::shared_ptr<FreenectDevice> device = m_slot->Get()) {
-    device->AdvanceTo(milliseconds);
-  }
-}
-
-BackgroundRemovalRecord FreenectRuntime::BackgroundRemoval() const {
-  const std::shared_ptr<FreenectDevice> device = m_slot->Get();
-  return device ? device->BackgroundRemoval() : BackgroundRemovalRecord{};
-}
-
-runtime::ReplayState FreenectRuntime::GetReplayState() const {
-  const std::shared_ptr<FreenectDevice> device = m_slot->Get();
-  return device ? device->ReplayState() : ReplayState{m_replay, false, {}};
-}
-
-HRESULT FreenectRuntime::NuiGetSensorCount(int* count) {
-  if (count == nullptr) {
-    return E_POINTER;
-  }
-  *count = m_count();
-  return S_OK;
-}
-
-HRESULT FreenectRuntime::NuiCreateSensorByIndex(int index, INuiSensor** sensor) {
-  if (sensor == nullptr) {
-    return E_POINTER;
-  }
-  *sensor = nullptr;
-  if (index != 0 || m_count() < 1) {
-    return E_FAIL;
-  }
-  auto device = std::make_shared<FreenectDevice>(m_makeSource(), m_levelling, m_colourFramesTaken,
-                                                 m_replay, m_timing);
+std::shared_ptr<stream::StreamDevice> FreenectRuntime::DeviceForNewSensor() {
+  auto source = std::make_shared<ConvertingSource>(m_makeSource(), m_levelling, m_replay, m_timing);
   {
     std::lock_guard lock(m_slot->mutex);
-    m_slot->device = device;
+    m_slot->source = source;
   }
-  *sensor = new FreenectSensor(std::move(device));
-  return S_OK;
-}
-
-HRESULT FreenectRuntime::NuiCreateBackgroundRemovedColorStream(
-    INuiSensor* sensor, INuiBackgroundRemovedColorStream** stream) {
-  if (stream == nullptr) {
-    return E_POINTER;
-  }
-  *stream = nullptr;
-  auto* ours = dynamic_cast<FreenectSensor*>(sensor);
-  if (ours == nullptr || !ours->Device().IsInitialized()) {
-    return E_FAIL;
-  }
-  *stream = new FreenectBackgroundRemoval(ours->Device().shared_from_this());
-  return S_OK;
+  return std::make_shared<stream::StreamDevice>(std::move(source), m_colourFramesTaken, m_timing);
 }
 
 IFTFaceTracker* FreenectRuntime::FTCreateFaceTracker() {
@@ -124,8 +69,8 @@ IFTFaceTracker* FreenectRuntime::FTCreateFaceTracker() {
     return nullptr;
   }
   return new HintedFaceTracker(tracker, [slot = m_slot] {
-    const std::shared_ptr<FreenectDevice> device = slot->Get();
-    return device ? device->Levelling() : Rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::shared_ptr<ConvertingSource> source = slot->Get();
+    return source ? source->Levelling() : Rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
   });
 }
 

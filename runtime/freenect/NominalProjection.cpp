@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/WideVectors.h"
 #include "runtime/freenect/BackProjection.h"
 #include "runtime/freenect/RawFormat.h"
 
@@ -105,7 +106,17 @@ void NominalProjection::Project(const std::uint16_t* rawMm, std::uint16_t* splat
   CloseOnePixelHoles(splatted, nominalMm, kRawWidth, kRawHeight);
 }
 
-void CloseOnePixelHoles(const std::uint16_t* in, std::uint16_t* out, int width, int height) {
+VANTOLU_WIDE_VECTORS void NominalProjection::Level(const std::uint16_t* rawMm,
+                                                   std::int32_t* levelledMm) const {
+  const float* factor = m_depthFactor.data();
+  for (std::size_t i = 0; i < kRawPixelCount; ++i) {
+    const float levelled = static_cast<float>(rawMm[i]) * factor[i] + 0.5f;
+    levelledMm[i] = static_cast<std::int32_t>(std::clamp(levelled, 0.0f, 65535.0f));
+  }
+}
+
+VANTOLU_WIDE_VECTORS void CloseOnePixelHoles(const std::uint16_t* in, std::uint16_t* out, int width,
+                                             int height) {
   // Pixels on the image's edge have only some of the neighbours.
   const auto edge = [&](int x, int y) {
     const std::size_t i = static_cast<std::size_t>(y) * width + x;

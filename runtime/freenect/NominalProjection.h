@@ -36,6 +36,10 @@ class NominalProjection {
   // depths (levelled z, millimetres, 0 = none); splatted, kRawPixelCount values, is scratch.
   void Project(const std::uint16_t* rawMm, std::uint16_t* splatted, std::uint16_t* nominalMm) const;
 
+  // levelledMm receives each of the kRawPixelCount raw depths turned level: millimetres along
+  // the levelled z, rounded, within 0 to 65535.
+  void Level(const std::uint16_t* rawMm, std::int32_t* levelledMm) const;
+
   // Where raw pixel i lands: the nominal pixel's column and row (possibly outside the image),
   // its index (kOutside when outside or behind), and the factor from raw depth to levelled
   // depth.
@@ -43,6 +47,9 @@ class NominalProjection {
   std::int32_t Row(std::size_t i) const { return m_row[i]; }
   std::int32_t Index(std::size_t i) const { return m_index[i]; }
   float DepthFactor(std::size_t i) const { return m_depthFactor[i]; }
+  // The columns and rows of all kRawPixelCount raw pixels.
+  const std::int32_t* Columns() const { return m_column.data(); }
+  const std::int32_t* Rows() const { return m_row.data(); }
   // Per nominal pixel, 1 where a raw pixel that can carry a reading lands (one-pixel holes
   // closed as Project closes them), 0 where the raw camera does not see: the nominal frame's
   // edges, which the raw camera's narrower view and the levelling turn leave empty.

@@ -106,7 +106,7 @@ HRESULT SimFaceTracker::Track(const FT_SENSOR_DATA* sensorData, const FTHeadHint
   }
   const PersonView* person = nullptr;
   if (m_initialized && SensorDataUsable(sensorData) &&
-      m_device->LastTakenColorPeople(m_people, m_peopleSeen)) {
+      m_source->LastTakenColorPeople(m_people, m_peopleSeen)) {
     if (headHints != nullptr) {
       person = NearestToHint(m_people, (*headHints)[1]);
     } else if (m_followedPlayer) {

@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "runtime/FaceTrack.h"
-#include "runtime/sim/SimDevice.h"
+#include "runtime/sim/SimFrameSource.h"
 
 namespace sim {
 
 class SimFaceTracker final : public runtime::IFTFaceTracker {
  public:
-  explicit SimFaceTracker(std::shared_ptr<SimDevice> device) : m_device(std::move(device)) {}
+  explicit SimFaceTracker(std::shared_ptr<const SimFrameSource> source)
+      : m_source(std::move(source)) {}
   ~SimFaceTracker() = default;
 
   HRESULT Initialize(const runtime::FT_CAMERA_CONFIG* videoCameraConfig,
@@ -42,7 +43,7 @@ class SimFaceTracker final : public runtime::IFTFaceTracker {
                 runtime::IFTResult* result);
   bool SensorDataUsable(const runtime::FT_SENSOR_DATA* sensorData) const;
 
-  std::shared_ptr<SimDevice> m_device;
+  std::shared_ptr<const SimFrameSource> m_source;
   bool m_initialized = false;
   std::optional<int> m_followedPlayer;  // player index of the face tracked last step
   std::vector<PersonView> m_people;     // of the colour frame taken last

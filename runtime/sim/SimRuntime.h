@@ -23,40 +23,21 @@
 #include <functional>
 #include <memory>
 
-#include "runtime/NuiRuntime.h"
 #include "runtime/sim/Scene.h"
-#include "runtime/sim/SimDevice.h"
+#include "runtime/sim/SimFrameSource.h"
 #include "runtime/sim/Tracking.h"
+#include "runtime/stream/StreamRuntime.h"
 
 namespace sim {
 
-class SimRuntime : public runtime::NuiRuntime {
+class SimRuntime : public stream::StreamRuntime {
  public:
   enum class Timing { kRealTime, kManual };
 
   // Throws SceneError for an unusable scene. `tracking` says where player indices and
   // skeletons come from (see Tracking).
   SimRuntime(Scene scene, Timing timing, Tracking tracking = Tracking::kTruth);
-  ~SimRuntime() override;
-  SimRuntime(const SimRuntime&) = delete;
-  SimRuntime& operator=(const SimRuntime&) = delete;
 
-  // Manual timing only: time since the start, in ms. Makes the newest frame set due by then
-  // ready (frame k is due at k * 1000 / 30 ms, k from 0): renders it once, sets the colour,
-  // depth and skeleton events of the open streams. Calls with an earlier or equal time, or a
-  // time at which no newer frame is due, do nothing. Safe to call whether or not a sensor was
-  // created or opened.
-  void AdvanceTo(std::uint32_t milliseconds);
-
-  // What the background-removal stream was asked.
-  BackgroundRemovalRecord BackgroundRemoval() const;
-
-  HRESULT NuiGetSensorCount(int* count) override;
-  // Index 0 only.
-  HRESULT NuiCreateSensorByIndex(int index, runtime::INuiSensor** sensor) override;
-  // For an initialised sensor of this runtime.
-  HRESULT NuiCreateBackgroundRemovedColorStream(
-      runtime::INuiSensor* sensor, runtime::INuiBackgroundRemovedColorStream** stream) override;
   runtime::IFTFaceTracker* FTCreateFaceTracker() override;
   runtime::IFTImage* FTCreateImage() override;
 
@@ -69,8 +50,14 @@ class SimRuntime : public runtime::NuiRuntime {
   void UsePictureFaceTracker(PictureFaceTracker createTracker,
                              std::function<runtime::IFTImage*()> createImage);
 
+ protected:
+  // One sensor is attached; every sensor object drives the same device.
+  int SensorCount() override { return 1; }
+  std::shared_ptr<stream::StreamDevice> DeviceForNewSensor() override { return m_device; }
+
  private:
-  std::shared_ptr<SimDevice> m_device;
+  std::shared_ptr<SimFrameSource> m_source;
+  std::shared_ptr<stream::StreamDevice> m_device;
   PictureFaceTracker m_createPictureTracker;
   std::function<runtime::IFTImage*()> m_createPictureImage;
 };

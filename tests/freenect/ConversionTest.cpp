@@ -295,4 +295,22 @@ TEST(ColourConversionTest, RgbBecomesBlueGreenRedUnused) {
   EXPECT_EQ(bgrx, (std::vector<std::uint8_t>{30, 20, 10, 0, 60, 50, 40, 0}));
 }
 
+TEST(ColourConversionTest, EveryPixelOfLongerRowsIsReordered) {
+  // Rows long enough to be converted several pixels at a time, with the last few left over,
+  // and the input ending exactly at the last pixel (a read past it would show under ASan).
+  for (const std::size_t count : {5u, 6u, 7u, 8u, 9u, 37u, 640u}) {
+    std::vector<std::uint8_t> rgb(3 * count);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+      rgb[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    std::vector<std::uint8_t> bgrx(4 * count, 99);
+    RgbToBgrx(rgb.data(), bgrx.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::vector<std::uint8_t> pixel(bgrx.begin() + 4 * i, bgrx.begin() + 4 * i + 4);
+      EXPECT_EQ(pixel, (std::vector<std::uint8_t>{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0}))
+          << count << " pixels, pixel " << i;
+    }
+  }
+}
+
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(FreenectRuntimeTest, BackgroundRemovalRecordsThePlayerToFollow) {
             S_OK);
   EXPECT_EQ(stream->SetTrackedPlayer(0), E_FAIL);
   EXPECT_EQ(stream->SetTrackedPlayer(42), S_OK);
-  const freenect::BackgroundRemovalRecord record = provider->BackgroundRemoval();
+  const stream::BackgroundRemovalRecord record = provider->BackgroundRemoval();
   EXPECT_TRUE(record.enabled);
   EXPECT_EQ(record.trackedPlayer, 42u);
   EXPECT_EQ(record.trackedPlayerCalls, 1);

@@ -24,7 +24,9 @@ std::vector<NUI_DEPTH_IMAGE_POINT> PointsOf(const ColourPointMap& map,
   std::vector<std::int32_t> sources(kRawPixelCount);
   map.Map(raw.data(), sources.data());
   std::vector<NUI_DEPTH_IMAGE_POINT> points(kRawPixelCount, {5, 5, 5, 5});
-  WritePoints(sources.data(), raw.data(), nominal, points.data(), points.size());
+  std::vector<std::int32_t> levelled(kRawPixelCount);
+  nominal.Level(raw.data(), levelled.data());
+  WritePoints(sources.data(), levelled.data(), nominal, points.data(), points.size());
   return points;
 }
 

@@ -39,7 +39,7 @@ constexpr double kHalfFaceM = 0.06;
 // Time moves only when the idle loop sleeps, and the provider follows it, as in a snapshot run.
 class SteppedClock : public platform::Clock {
  public:
-  explicit SteppedClock(runtime::NuiRuntime& provider) : m_provider(provider) {}
+  explicit SteppedClock(stream::StreamRuntime& provider) : m_provider(provider) {}
   std::uint32_t TimeGetTime() override { return m_now; }
   void Sleep(std::uint32_t milliseconds) override {
     m_now += milliseconds;
@@ -50,7 +50,7 @@ class SteppedClock : public platform::Clock {
  private:
   static constexpr std::uint32_t kStart = 1;
   std::uint32_t m_now = kStart;
-  runtime::NuiRuntime& m_provider;
+  stream::StreamRuntime& m_provider;
 };
 
 struct Readout {
@@ -69,7 +69,7 @@ struct Picture {
 class PictureDialog : public CMeziroDlg, private MeasurementSink {
  public:
   PictureDialog(platform::Shell& shell, platform::Canvas& canvas, SteppedClock& clock,
-                runtime::NuiRuntime& provider)
+                stream::StreamRuntime& provider)
       : CMeziroDlg(shell, canvas, clock, provider), m_stepped(clock) {
     m_pMeasurementSink = this;
   }
@@ -89,7 +89,7 @@ class PictureDialog : public CMeziroDlg, private MeasurementSink {
   SteppedClock& m_stepped;
 };
 
-std::vector<Picture> Run(const sim::Scene& scene, runtime::NuiRuntime& provider) {
+std::vector<Picture> Run(const sim::Scene& scene, stream::StreamRuntime& provider) {
   platform::headless::HeadlessShell shell{{}};
   testsupport::FakeCanvas canvas;
   SteppedClock clock(provider);

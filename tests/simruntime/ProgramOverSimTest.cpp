@@ -115,7 +115,7 @@ TEST(ProgramOverSimTest, BackgroundRemovalFollowsTheNearestPlayer) {
 
   sim.PassAt(0);
   sim.PassAt(34);
-  const sim::BackgroundRemovalRecord record = sim.runtime.BackgroundRemoval();
+  const stream::BackgroundRemovalRecord record = sim.runtime.BackgroundRemoval();
   // The tracking ids as the scene renderer hands them out.
   sim::Simulator truth(scene);
   const sim::FrameSet& frames = truth.Render(0.0);

@@ -1,20 +1,21 @@
-// The simulated colour-to-depth mapper. The simulator renders the map together with each
-// frame, so mapping hands back the map of the frame the given extended depth pixels belong
-// to; pixels that are not those of an extended-depth texture the program holds cannot be
-// mapped (E_FAIL). Released by its holder.
+// The colour-to-depth mapper every provider hands out. The source makes the map with each
+// depth frame, so mapping hands back the map of the frame the given extended depth pixels
+// belong to; pixels that are not those of an extended-depth texture the program holds cannot
+// be mapped (E_FAIL). Released by its holder.
 #pragma once
 
 #include <memory>
 
 #include "runtime/NuiSensor.h"
-#include "runtime/sim/SimDevice.h"
+#include "runtime/stream/StreamDevice.h"
 
-namespace sim {
+namespace stream {
 
-class SimCoordinateMapper final : public runtime::INuiCoordinateMapper {
+class StreamCoordinateMapper final : public runtime::INuiCoordinateMapper {
  public:
-  explicit SimCoordinateMapper(std::shared_ptr<SimDevice> device) : m_device(std::move(device)) {}
-  ~SimCoordinateMapper() = default;
+  explicit StreamCoordinateMapper(std::shared_ptr<StreamDevice> device)
+      : m_device(std::move(device)) {}
+  ~StreamCoordinateMapper() = default;
 
   HRESULT MapColorFrameToDepthFrame(runtime::NUI_IMAGE_TYPE colorType,
                                     runtime::NUI_IMAGE_RESOLUTION colorResolution,
@@ -26,7 +27,7 @@ class SimCoordinateMapper final : public runtime::INuiCoordinateMapper {
   void Release() override { delete this; }
 
  private:
-  std::shared_ptr<SimDevice> m_device;
+  std::shared_ptr<StreamDevice> m_device;
 };
 
-}  // namespace sim
+}  // namespace stream

@@ -1,12 +1,12 @@
-#include "runtime/sim/SimBackgroundRemoval.h"
+#include "runtime/stream/StreamBackgroundRemoval.h"
 
-namespace sim {
+namespace stream {
 
 using namespace runtime;
 
-HRESULT SimBackgroundRemoval::Enable(NUI_IMAGE_RESOLUTION colorResolution,
-                                     NUI_IMAGE_RESOLUTION depthResolution,
-                                     EventHandle backgroundRemovedFrameEvent) {
+HRESULT StreamBackgroundRemoval::Enable(NUI_IMAGE_RESOLUTION colorResolution,
+                                        NUI_IMAGE_RESOLUTION depthResolution,
+                                        EventHandle backgroundRemovedFrameEvent) {
   if (colorResolution != NUI_IMAGE_RESOLUTION_640x480 ||
       depthResolution != NUI_IMAGE_RESOLUTION_640x480) {
     return E_FAIL;
@@ -16,7 +16,7 @@ HRESULT SimBackgroundRemoval::Enable(NUI_IMAGE_RESOLUTION colorResolution,
   return S_OK;
 }
 
-HRESULT SimBackgroundRemoval::SetTrackedPlayer(std::uint32_t trackingId) {
+HRESULT StreamBackgroundRemoval::SetTrackedPlayer(std::uint32_t trackingId) {
   if (trackingId == 0) {
     return E_FAIL;
   }
@@ -24,4 +24,4 @@ HRESULT SimBackgroundRemoval::SetTrackedPlayer(std::uint32_t trackingId) {
   return S_OK;
 }
 
-}  // namespace sim
+}  // namespace stream

@@ -1,22 +1,26 @@
-// The real-sensor INuiSensor: a handle on one device (FreenectDevice), with the runtime's skeleton
-// smoothing filter (the one the simulated sensor uses). The camera elevation turns the tilt motor.
-// Released by its holder; a sensor released while initialised shuts its device down first.
+// The INuiSensor every provider hands out: a handle on one stream device, with the runtime's
+// skeleton smoothing filter. The camera elevation turns the source's tilt motor, where it has
+// one. Released by its holder; a sensor released while initialised shuts its device down
+// first.
 #pragma once
 
 #include <memory>
 
 #include "runtime/NuiSensor.h"
 #include "runtime/SkeletonSmoother.h"
-#include "runtime/freenect/FreenectDevice.h"
+#include "runtime/stream/StreamDevice.h"
 
-namespace freenect {
+namespace stream {
 
-class FreenectSensor final : public runtime::INuiSensor {
+class StreamSensor final : public runtime::INuiSensor {
  public:
-  explicit FreenectSensor(std::shared_ptr<FreenectDevice> device) : m_device(std::move(device)) {}
-  ~FreenectSensor() = default;
+  // owner: the runtime that made the sensor, compared only, never used.
+  StreamSensor(std::shared_ptr<StreamDevice> device, const void* owner)
+      : m_device(std::move(device)), m_owner(owner) {}
+  ~StreamSensor() = default;
 
-  FreenectDevice& Device() const { return *m_device; }
+  StreamDevice& Device() const { return *m_device; }
+  const void* Owner() const { return m_owner; }
 
   HRESULT NuiStatus() override { return m_device->Status(); }
   runtime::ReplayState GetReplayState() const override { return m_device->ReplayState(); }
@@ -45,9 +49,10 @@ class FreenectSensor final : public runtime::INuiSensor {
   void Release() override;
 
  private:
-  std::shared_ptr<FreenectDevice> m_device;
+  std::shared_ptr<StreamDevice> m_device;
+  const void* m_owner;
   bool m_initialized = false;
   runtime::SkeletonSmoother m_smoother;
 };
 
-}  // namespace freenect
+}  // namespace stream
