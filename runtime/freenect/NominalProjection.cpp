@@ -29,8 +29,46 @@ void CloseInsideOfRow(const std::uint16_t* __restrict above, const std::uint16_t
   }
 }
 
-std::int32_t PixelOf(double coordinate) {
-  return static_cast<std::int32_t>(std::clamp(std::floor(coordinate), -1.0e6, 1.0e6));
+// The pixel a coordinate falls in (as a whole number), kept within a million pixels.
+double PixelOf(double coordinate) {
+  return std::clamp(std::floor(coordinate), -1.0e6, 1.0e6);
+}
+
+// Where the pixels of one raw row land, their rays' x given per column and y for the row.
+// Without branches, so that the compiler can work on several pixels at once: first the
+// coordinates, in double precision only, then their pixels.
+VANTOLU_WIDE_VECTORS void PrepareRow(const Rotation& levelling, const double* __restrict rayX,
+                                     double rayY, std::int32_t* __restrict column,
+                                     std::int32_t* __restrict row, std::int32_t* __restrict index,
+                                     float* __restrict depthFactor) {
+  const Rotation r = levelling;
+  std::array<double, kRawWidth> columnAt;
+  std::array<double, kRawWidth> rowAt;
+  std::array<double, kRawWidth> zAt;
+  for (int u = 0; u < kRawWidth; ++u) {
+    const std::array<double, 3> ray{rayX[u], rayY, 1.0};
+    // Levelled, still in image axes (y down).
+    const double x = r[0] * ray[0] + r[1] * ray[1] + r[2] * ray[2];
+    const double y = r[3] * ray[0] + r[4] * ray[1] + r[5] * ray[2];
+    const double z = r[6] * ray[0] + r[7] * ray[1] + r[8] * ray[2];
+    // Behind the camera, or nearly: outside (divided by 1 only to stay a number).
+    const double divisor = z > 1e-6 ? z : 1.0;
+    // Camera space has y up: v = 240 - f (-y) / z = 240 + f y / z.
+    columnAt[u] = PixelOf(kNominalCentreX + kNominalFocal * x / divisor);
+    rowAt[u] = PixelOf(kNominalCentreY + kNominalFocal * y / divisor);
+    zAt[u] = z;
+  }
+  for (int u = 0; u < kRawWidth; ++u) {
+    const double z = zAt[u];
+    depthFactor[u] = static_cast<float>(z);
+    const bool front = z > 1e-6;
+    const auto c = static_cast<std::int32_t>(columnAt[u]);
+    const auto w = static_cast<std::int32_t>(rowAt[u]);
+    const bool inside = front & (c >= 0) & (c < kRawWidth) & (w >= 0) & (w < kRawHeight);
+    column[u] = front ? c : NominalProjection::kOutside;
+    row[u] = front ? w : NominalProjection::kOutside;
+    index[u] = inside ? w * kRawWidth + c : NominalProjection::kOutside;
+  }
 }
 
 }  // namespace
@@ -52,26 +90,9 @@ void NominalProjection::Prepare(const PinholeCamera& rawCamera, const Rotation& 
     rayY[static_cast<std::size_t>(v)] = PixelRay(rawCamera, 0, v)[1];
   }
   for (int v = 0; v < kRawHeight; ++v) {
-    for (int u = 0; u < kRawWidth; ++u) {
-      const std::size_t i = static_cast<std::size_t>(v) * kRawWidth + u;
-      const std::array<double, 3> ray{rayX[static_cast<std::size_t>(u)],
-                                      rayY[static_cast<std::size_t>(v)], 1.0};
-      // Levelled, still in image axes (y down).
-      const double x = r[0] * ray[0] + r[1] * ray[1] + r[2] * ray[2];
-      const double y = r[3] * ray[0] + r[4] * ray[1] + r[5] * ray[2];
-      const double z = r[6] * ray[0] + r[7] * ray[1] + r[8] * ray[2];
-      m_depthFactor[i] = static_cast<float>(z);
-      if (z <= 1e-6) {
-        m_column[i] = m_row[i] = m_index[i] = kOutside;
-        continue;
-      }
-      // Camera space has y up: v = 240 - f (-y) / z = 240 + f y / z.
-      m_column[i] = PixelOf(kNominalCentreX + kNominalFocal * x / z);
-      m_row[i] = PixelOf(kNominalCentreY + kNominalFocal * y / z);
-      const bool inside =
-          m_column[i] >= 0 && m_column[i] < kRawWidth && m_row[i] >= 0 && m_row[i] < kRawHeight;
-      m_index[i] = inside ? m_row[i] * kRawWidth + m_column[i] : kOutside;
-    }
+    const std::size_t first = static_cast<std::size_t>(v) * kRawWidth;
+    PrepareRow(r, rayX.data(), rayY[static_cast<std::size_t>(v)], m_column.data() + first,
+               m_row.data() + first, m_index.data() + first, m_depthFactor.data() + first);
   }
   std::vector<std::uint16_t> seen(kRawPixelCount, 0);
   for (int v = 0; v < kRawHeight; ++v) {
