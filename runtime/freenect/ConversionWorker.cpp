@@ -23,8 +23,8 @@ ConversionWorker::ConversionWorker(DepthReady depthReady, ColourReady colourRead
     : m_depthReady(std::move(depthReady)),
       m_colourReady(std::move(colourReady)),
       m_levelling(levelling),
-      m_depthPool(std::make_shared<FramePool<ConvertedDepth>>()),
-      m_colourPool(std::make_shared<FramePool<ConvertedColour>>()),
+      m_depthPool(std::make_shared<Pool<ConvertedDepth>>()),
+      m_colourPool(std::make_shared<Pool<ConvertedColour>>()),
       m_thread([this] { Run(); }) {}
 
 ConversionWorker::~ConversionWorker() {

@@ -23,9 +23,9 @@
 #include <thread>
 
 #include "runtime/freenect/FrameConverter.h"
-#include "runtime/freenect/FramePool.h"
 #include "runtime/freenect/LevellingState.h"
 #include "runtime/freenect/RawFormat.h"
+#include "runtime/stream/FramePool.h"
 
 namespace freenect {
 
@@ -78,8 +78,11 @@ class ConversionWorker {
   const DepthReady m_depthReady;
   const ColourReady m_colourReady;
   LevellingState m_levelling;
-  std::shared_ptr<FramePool<ConvertedDepth>> m_depthPool;
-  std::shared_ptr<FramePool<ConvertedColour>> m_colourPool;
+  // Up to three spare frames of each kind are kept for reuse.
+  template <class Frame>
+  using Pool = stream::FramePool<Frame, 3>;
+  std::shared_ptr<Pool<ConvertedDepth>> m_depthPool;
+  std::shared_ptr<Pool<ConvertedColour>> m_colourPool;
 
   // Held while converting: by the worker thread, or by a thread advancing the source.
   std::mutex m_convertMutex;

@@ -21,7 +21,7 @@ SimFrameSource::SimFrameSource(Scene scene, bool realTime, Tracking tracking)
       m_start(std::chrono::steady_clock::now()),
       m_simulator(std::move(scene)),
       m_depthTracking(tracking == Tracking::kDepth ? std::make_unique<DepthTracking>() : nullptr),
-      m_pool(std::make_shared<FramePool>()) {}
+      m_pool(std::make_shared<Pool>()) {}
 
 SimFrameSource::~SimFrameSource() {
   Stop();

@@ -23,9 +23,9 @@
 #include "runtime/TemporalDepthFilter.h"
 #include "runtime/sim/DeliveredFrame.h"
 #include "runtime/sim/DepthTracking.h"
-#include "runtime/sim/FramePool.h"
 #include "runtime/sim/Simulator.h"
 #include "runtime/sim/Tracking.h"
+#include "runtime/stream/FramePool.h"
 #include "runtime/stream/FrameSource.h"
 
 namespace sim {
@@ -67,7 +67,10 @@ class SimFrameSource final : public stream::FrameSource {
   Simulator m_simulator;
   runtime::TemporalDepthFilter m_depthFilter;
   std::unique_ptr<DepthTracking> m_depthTracking;  // with Tracking::kDepth only
-  std::shared_ptr<FramePool> m_pool;
+  // Frames come back one by one as the program releases them and the next render takes one
+  // at once, so one spare is enough; a second covers a frame released while another renders.
+  using Pool = stream::FramePool<DeliveredFrame, 2>;
+  std::shared_ptr<Pool> m_pool;
 
   // Guards the members up to m_lastRendered; held while delivering to the sink, so nothing is
   // delivered after Stop returns.

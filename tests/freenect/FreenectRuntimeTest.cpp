@@ -1,6 +1,6 @@
-// The real-sensor runtime over a recording, as the runtime interfaces describe it: sensor
-// count, streams and events, frames that stay put while held, the extended depth and the
-// mapper, near mode refused, background removal recorded, and a source that fails.
+// What the real-sensor runtime over a recording adds to the runtime contract
+// (RuntimeContractTest): near mode refused, the converted pixels and point map, a replay's
+// end and a file that goes bad.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,13 +58,7 @@ class FreenectRuntimeTest : public ::testing::Test {
   NuiStreamHandle depthStream = kInvalidStreamHandle;
 };
 
-TEST_F(FreenectRuntimeTest, OneSensorIsAttachedAndNearModeIsRefused) {
-  int count = -1;
-  EXPECT_EQ(provider->NuiGetSensorCount(&count), S_OK);
-  EXPECT_EQ(count, 1);
-  INuiSensor* other = nullptr;
-  EXPECT_EQ(provider->NuiCreateSensorByIndex(1, &other), E_FAIL);
-  EXPECT_EQ(other, nullptr);
+TEST_F(FreenectRuntimeTest, NearModeIsRefused) {
   Open();
   NuiStreamHandle near = kInvalidStreamHandle;
   EXPECT_LT(sensor->NuiImageStreamOpen(
@@ -78,7 +72,7 @@ TEST_F(FreenectRuntimeTest, OneSensorIsAttachedAndNearModeIsRefused) {
   EXPECT_EQ(sensor->NuiCameraElevationSetAngle(0), S_OK);
 }
 
-TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockAndStayPutWhileHeld) {
+TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockConvertedAndMapped) {
   Open();
   EXPECT_FALSE(colorEvent->IsSet());
   provider->AdvanceTo(1000);  // the first call starts the recording's clock
@@ -96,11 +90,8 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockAndStayPutWhileHeld) {
   // RGB (0, 20, 30) arrives as blue, green, red, unused.
   EXPECT_EQ((std::vector<std::uint8_t>(first.begin(), first.begin() + 4)),
             (std::vector<std::uint8_t>{30, 20, 0, 0}));
-  // Newer frames do not change the one held.
   provider->AdvanceTo(1100);
-  EXPECT_EQ(Bytes(*colour.pFrameTexture), first);
   EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &colour), S_OK);
-  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &colour), E_FAIL);
 
   NUI_IMAGE_FRAME colourAgain{};
   ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colourAgain), S_OK);
@@ -140,12 +131,6 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockAndStayPutWhileHeld) {
   EXPECT_NEAR(points[centre].x, 335, 15);
   EXPECT_NEAR(points[centre].y, 205, 15);
   EXPECT_NEAR(points[centre].depth, pixels[centre].depth, 2);
-  // Pixels that are not a held extended texture's cannot be mapped.
-  std::vector<NUI_DEPTH_IMAGE_PIXEL> foreign(640 * 480);
-  EXPECT_EQ(mapper->MapColorFrameToDepthFrame(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480,
-                                              NUI_IMAGE_RESOLUTION_640x480, 640 * 480,
-                                              foreign.data(), 640 * 480, points.data()),
-            E_FAIL);
   mapper->Release();
   extended->UnlockRect(0);
   extended->Release();
@@ -157,23 +142,6 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockAndStayPutWhileHeld) {
   EXPECT_TRUE(provider->GetReplayState().ended);
   EXPECT_TRUE(skeletonEvent->IsSet());
   EXPECT_EQ(sensor->NuiTransformSmooth(&skeletons), S_OK);
-}
-
-TEST_F(FreenectRuntimeTest, BackgroundRemovalRecordsThePlayerToFollow) {
-  INuiBackgroundRemovedColorStream* stream = nullptr;
-  EXPECT_EQ(provider->NuiCreateBackgroundRemovedColorStream(nullptr, &stream), E_FAIL);
-  Open();
-  ASSERT_EQ(provider->NuiCreateBackgroundRemovedColorStream(sensor.get(), &stream), S_OK);
-  EXPECT_EQ(stream->Enable(NUI_IMAGE_RESOLUTION_640x480, NUI_IMAGE_RESOLUTION_640x480,
-                           std::make_shared<platform::ManualResetEvent>()),
-            S_OK);
-  EXPECT_EQ(stream->SetTrackedPlayer(0), E_FAIL);
-  EXPECT_EQ(stream->SetTrackedPlayer(42), S_OK);
-  const stream::BackgroundRemovalRecord record = provider->BackgroundRemoval();
-  EXPECT_TRUE(record.enabled);
-  EXPECT_EQ(record.trackedPlayer, 42u);
-  EXPECT_EQ(record.trackedPlayerCalls, 1);
-  stream->Release();
 }
 
 // The program asks the runtime how far the replay has come: playing, then ended after the
@@ -237,17 +205,6 @@ TEST_F(FreenectRuntimeTest, AFileGoneBadEndsTheReplayWithItsMessage) {
   }
   EXPECT_FALSE(skeletonEvent->IsSet());
   EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(depthStream, &depth), S_OK);
-}
-
-TEST_F(FreenectRuntimeTest, ObjectsOutliveTheRuntime) {
-  Open();
-  provider->AdvanceTo(0);
-  NUI_IMAGE_FRAME depth{};
-  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(depthStream, 0, &depth), S_OK);
-  provider.reset();
-  EXPECT_EQ(Bytes(*depth.pFrameTexture).size(), 640u * 480u * 2u);
-  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(depthStream, &depth), S_OK);
-  sensor->NuiShutdown();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The simulated sensor's streams as the runtime interfaces describe them: events, frames that
-// stay put while held, the extended depth and the mapper, manual timing.
+// What the simulated sensor's streams add to the runtime contract (RuntimeContractTest): the
+// manual clock's frame times, each frame's own rendered point map, near mode.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,29 +56,19 @@ class SimStreamsTest : public ::testing::Test {
   NuiStreamHandle depthStream = kInvalidStreamHandle;
 };
 
-TEST_F(SimStreamsTest, EventsAreSetPerNewFrameAndResetWhenTaken) {
-  EXPECT_FALSE(colorEvent->IsSet());
+// Frame k is due k * 1000 / 30 ms after the start, numbered k and stamped with its due time.
+TEST_F(SimStreamsTest, ManualTimingMakesFrameKDueAtKThirtiethsOfASecond) {
   runtime.AdvanceTo(0);
-  EXPECT_TRUE(colorEvent->IsSet());
-  EXPECT_TRUE(depthEvent->IsSet());
-  EXPECT_TRUE(skeletonEvent->IsSet());
-
-  NUI_IMAGE_FRAME frame{};
-  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &frame), S_OK);
-  EXPECT_FALSE(colorEvent->IsSet());
-  EXPECT_TRUE(depthEvent->IsSet());
-  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &frame), S_OK);
-  NUI_SKELETON_FRAME skeletons{};
-  ASSERT_EQ(sensor->NuiSkeletonGetNextFrame(0, &skeletons), S_OK);
-  EXPECT_FALSE(skeletonEvent->IsSet());
+  NUI_IMAGE_FRAME first{};
+  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &first), S_OK);
+  EXPECT_EQ(first.frameNumber, 0u);
+  EXPECT_EQ(first.timeStamp, 0);
+  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &first), S_OK);
 
   // Nothing newer is due at 33 ms (frame 1 is due at 33.3 ms), nor at an earlier time.
   runtime.AdvanceTo(33);
   runtime.AdvanceTo(10);
   EXPECT_FALSE(colorEvent->IsSet());
-  NUI_IMAGE_FRAME none{};
-  EXPECT_LT(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &none), 0);
-  EXPECT_EQ(none.pFrameTexture, nullptr);
 
   runtime.AdvanceTo(34);
   EXPECT_TRUE(colorEvent->IsSet());
@@ -87,39 +77,13 @@ TEST_F(SimStreamsTest, EventsAreSetPerNewFrameAndResetWhenTaken) {
   EXPECT_EQ(next.frameNumber, 1u);
   EXPECT_EQ(next.timeStamp, 33);
   EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &next), S_OK);
-  // A frame is released once.
-  EXPECT_LT(sensor->NuiImageStreamReleaseFrame(colorStream, &next), 0);
 
-  sensor->NuiShutdown();
+  // A late call skips to the newest frame due, as a sensor drops frames.
   runtime.AdvanceTo(1000);
-  EXPECT_FALSE(colorEvent->IsSet());
-  EXPECT_FALSE(skeletonEvent->IsSet());
-}
-
-TEST_F(SimStreamsTest, HeldFrameStaysUnchangedWhileNewerFramesArrive) {
-  runtime.AdvanceTo(0);
-  NUI_IMAGE_FRAME color{};
-  NUI_IMAGE_FRAME depth{};
-  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &color), S_OK);
-  ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(depthStream, 0, &depth), S_OK);
-  const std::vector<std::uint8_t> colorBytes = Bytes(*color.pFrameTexture);
-  const std::vector<std::uint8_t> depthBytes = Bytes(*depth.pFrameTexture);
-  ASSERT_EQ(colorBytes.size(), 640u * 480u * 4u);
-  ASSERT_EQ(depthBytes.size(), 640u * 480u * 2u);
-
-  for (std::uint32_t ms = 100; ms <= 2000; ms += 100) {
-    runtime.AdvanceTo(ms);
-    NUI_IMAGE_FRAME newer{};
-    ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &newer), S_OK);
-    if (ms == 2000) {
-      EXPECT_NE(Bytes(*newer.pFrameTexture), colorBytes);
-    }
-    sensor->NuiImageStreamReleaseFrame(colorStream, &newer);
-  }
-  EXPECT_EQ(Bytes(*color.pFrameTexture), colorBytes);
-  EXPECT_EQ(Bytes(*depth.pFrameTexture), depthBytes);
-  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(colorStream, &color), S_OK);
-  EXPECT_EQ(sensor->NuiImageStreamReleaseFrame(depthStream, &depth), S_OK);
+  NUI_SKELETON_FRAME skeletons{};
+  ASSERT_EQ(sensor->NuiSkeletonGetNextFrame(0, &skeletons), S_OK);
+  EXPECT_EQ(skeletons.frameNumber, 30u);
+  EXPECT_EQ(skeletons.timeStamp, 1000);
 }
 
 TEST_F(SimStreamsTest, MapperGivesThePointMapOfTheExtendedDepthsOwnFrame) {
@@ -170,12 +134,6 @@ TEST_F(SimStreamsTest, MapperGivesThePointMapOfTheExtendedDepthsOwnFrame) {
   }
   EXPECT_NE(std::memcmp(maps[0].data(), maps[1].data(), maps[0].size() * sizeof maps[0][0]), 0);
 
-  // Pixels that are no extended-depth texture of this sensor are not mapped.
-  std::vector<NUI_DEPTH_IMAGE_PIXEL> foreign(640 * 480);
-  EXPECT_LT(mapper->MapColorFrameToDepthFrame(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480,
-                                              NUI_IMAGE_RESOLUTION_640x480, 640 * 480,
-                                              foreign.data(), 640 * 480, maps[0].data()),
-            0);
   for (Held& h : held) {
     h.extended->UnlockRect(0);
     h.extended.reset();
@@ -183,18 +141,9 @@ TEST_F(SimStreamsTest, MapperGivesThePointMapOfTheExtendedDepthsOwnFrame) {
   }
 }
 
-TEST_F(SimStreamsTest, StreamsOpenOnlyOnAnInitialisedSensor) {
-  sensor->NuiShutdown();
+// The simulated sensor has near mode, and says so on the extended depth.
+TEST_F(SimStreamsTest, NearModeIsReportedOnTheExtendedDepth) {
   NuiStreamHandle handle = kInvalidStreamHandle;
-  EXPECT_LT(sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480, 0, 2,
-                                       colorEvent, &handle),
-            0);
-  EXPECT_LT(sensor->NuiSkeletonTrackingEnable(skeletonEvent, 0), 0);
-  INuiBackgroundRemovedColorStream* stream = nullptr;
-  EXPECT_LT(runtime.NuiCreateBackgroundRemovedColorStream(sensor.get(), &stream), 0);
-  EXPECT_EQ(stream, nullptr);
-
-  ASSERT_EQ(sensor->NuiInitialize(0x0B), S_OK);
   EXPECT_EQ(sensor->NuiImageStreamOpen(
                 NUI_IMAGE_TYPE_DEPTH_AND_PLAYER_INDEX, NUI_IMAGE_RESOLUTION_640x480,
                 NUI_IMAGE_STREAM_FLAG_ENABLE_NEAR_MODE, 2, depthEvent, &handle),

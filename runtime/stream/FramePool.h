@@ -1,17 +1,20 @@
-// Storage for converted frames. A frame taken from the pool belongs to its shared owners
+// Storage for a source's frames. A frame taken from the pool belongs to its shared owners
 // (the stream it waits on, the textures handed out); when the last lets go, from whatever
-// thread, its storage comes back for a later frame, so steady running allocates no image
-// storage. The pool may go first: frames still held are then freed normally.
+// thread, its storage comes back for a later frame (up to `kept` spare frames), so steady
+// running allocates no image storage (only small bookkeeping per frame: the owners' control
+// block, the textures handed out and their entries in the device's lists). The pool may go
+// first: frames still held are then freed normally.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-namespace freenect {
+namespace stream {
 
-template <class Frame>
-class FramePool : public std::enable_shared_from_this<FramePool<Frame>> {
+template <class Frame, std::size_t kKept>
+class FramePool : public std::enable_shared_from_this<FramePool<Frame, kKept>> {
  public:
   // A frame nobody else holds, with whatever contents its storage had.
   std::shared_ptr<Frame> Take() {
@@ -39,10 +42,8 @@ class FramePool : public std::enable_shared_from_this<FramePool<Frame>> {
   }
 
  private:
-  static constexpr std::size_t kKept = 3;
-
   std::mutex m_mutex;
   std::vector<std::unique_ptr<Frame>> m_free;
 };
 
-}  // namespace freenect
+}  // namespace stream
