@@ -1,7 +1,11 @@
 // The providers' temporal filter of static depth pixels, as sensor runtimes offer it: each
 // pixel keeps the running mean of its recent readings while they stay within the sensor's
 // noise of that mean, and starts again from the new reading as soon as one lies outside it (a
-// real change: someone moves, steps onto a box, comes in front). A still surface then gives the
+// real change: someone moves, steps onto a box, comes in front). What it gives follows that
+// mean with some play: it stays where it was while the mean lies within a small hold of it (a
+// fraction of one quantisation step) and is pulled along beyond that; averaged readings still
+// wander by a millimetre or two, enough to move a height read there across a whole centimetre
+// now and then. A still surface then gives the
 // same millimetres frame after frame instead of hopping between neighbouring quantisation
 // steps, while anything that moves shows at once.
 //
@@ -36,12 +40,16 @@ class TemporalDepthFilter {
 
   // How far (mm) a reading at depth mm may lie from the mean and still be the same surface.
   static float NoiseBandMm(float mm);
+  // How far (mm) the mean of a still surface at depth mm may lie from the value given before
+  // that value follows it.
+  static float HoldMm(float mm);
 
  private:
   void Size(std::size_t count);
 
   std::vector<float> m_meanMm;
-  std::vector<float> m_frames;  // readings in the mean, 0 none
+  std::vector<float> m_frames;   // readings in the mean, 0 none
+  std::vector<float> m_shownMm;  // the value given for the mean
 };
 
 }  // namespace runtime

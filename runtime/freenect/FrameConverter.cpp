@@ -46,8 +46,8 @@ void FrameConverter::ConvertDepth(const RawDepthFrame& raw, const Rotation& leve
   for (std::size_t i = 0; i < kRawPixelCount; ++i) {
     rawMm[i] = m_table.Millimetres(raw.disparity[i]);
   }
+  m_depthFilter.Filter(m_rawMm);
   projection->Project(rawMm, m_splatted.data(), m_nominalMm.data());
-  m_depthFilter.Filter(m_nominalMm);
 
   bodytrack::DepthFrame frame;
   frame.depthMm = m_nominalMm.data();

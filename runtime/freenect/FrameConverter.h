@@ -2,12 +2,15 @@
 // player indices (packed and extended), the colour-to-depth point map, the skeleton frame,
 // and colour pixels in blue, green, red, unused.
 //
-// Depth: disparity -> millimetres (DisparityTable) -> back-projected with the depth camera's
-// intrinsics and turned level with the rotation given (LevellingState) -> projected into the
-// nominal camera (NominalProjection) -> still pixels steadied (TemporalDepthFilter) -> people
-// found there (bodytrack) -> packed (DepthPacking). The point map (ColourPointMap) comes from
-// the same raw depths; a frame keeps it compact and writes the program's points only when
-// asked (WritePointMap).
+// Depth: disparity -> millimetres (DisparityTable) -> still pixels steadied
+// (TemporalDepthFilter) -> back-projected with the depth camera's intrinsics and turned level
+// with the rotation given (LevellingState) -> projected into the nominal camera
+// (NominalProjection) -> people found there (bodytrack) -> packed (DepthPacking). The point
+// map (ColourPointMap) comes from the same steadied raw depths; a frame keeps it compact and
+// writes the program's points only when asked (WritePointMap). Steadied before either: where
+// several raw pixels meet on one nominal or colour pixel the nearest wins, and with unsteadied
+// depths which of a still surface's neighbouring pixels that is changed from frame to frame,
+// and with it the depth-image row under a still face (half a centimetre of height at 3 m).
 //
 // The projection is prepared again only when the rotation changes; frames still held keep the
 // projection they were made with.

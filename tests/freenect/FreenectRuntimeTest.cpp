@@ -111,12 +111,14 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockConvertedAndMapped) {
   NUI_LOCKED_RECT locked{};
   ASSERT_EQ(extended->LockRect(0, &locked, 0), S_OK);
   const auto* pixels = reinterpret_cast<const NUI_DEPTH_IMAGE_PIXEL*>(locked.pBits);
-  // The packed and extended pixels agree; the centre sees the flat wall of disparity 602.
+  // The packed and extended pixels agree; the centre sees the flat wall of disparity 602 (the
+  // temporal filter, taking the three frames' walls 1.4 mm apart for one still surface, lags
+  // the last by up to 3 mm).
   const std::size_t centre = 240 * 640 + 320;
   std::uint16_t packedCentre = 0;
   std::memcpy(&packedCentre, packed.data() + 2 * centre, 2);
   EXPECT_EQ(packedCentre >> 3, pixels[centre].depth);
-  EXPECT_NEAR(pixels[centre].depth, 1000.0 / (602 * -0.0030711016 + 3.3309495161), 2.0);
+  EXPECT_NEAR(pixels[centre].depth, 1000.0 / (602 * -0.0030711016 + 3.3309495161), 3.0);
 
   INuiCoordinateMapper* mapper = nullptr;
   ASSERT_EQ(sensor->NuiGetCoordinateMapper(&mapper), S_OK);

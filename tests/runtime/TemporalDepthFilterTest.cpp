@@ -42,6 +42,25 @@ TEST(TemporalDepthFilterTest, StillSurfacesComeOutSteadyAndUnbiased) {
   }
 }
 
+// The mean of such readings still wanders by a millimetre or two; the value given stays put,
+// so a height read there does not hop between neighbouring centimetres.
+TEST(TemporalDepthFilterTest, StillSurfacesKeepOneValue) {
+  for (const std::uint16_t mm : {1200, 2000, 3000, 4000}) {
+    SCOPED_TRACE(mm);
+    const auto step = static_cast<std::uint16_t>(3.07e-6 * mm * mm);
+    TemporalDepthFilter filter;
+    int changes = 0;
+    std::uint16_t last = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+      std::vector<std::uint16_t> depth{Hopping(frame * 7, mm, step)};
+      filter.Filter(depth);
+      if (frame > 30 && depth[0] != last) ++changes;
+      last = depth[0];
+    }
+    EXPECT_LE(changes, 2);
+  }
+}
+
 TEST(TemporalDepthFilterTest, RealChangesShowAtOnce) {
   TemporalDepthFilter filter;
   std::vector<std::uint16_t> depth(3);
