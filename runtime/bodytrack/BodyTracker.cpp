@@ -51,10 +51,12 @@ struct BodyTracker::State {
   PeopleFinder finder;
   Tracks tracks;
   std::vector<std::uint8_t> cellPlayer;  // per grid cell: 0 nobody, else slot + 1
+  std::vector<float> lastZ;              // per grid cell the last frame's depth
   std::vector<int> rowFirst;             // per grid row the first and last column with a
   std::vector<int> rowLast;              // player (first > last: none)
   std::vector<std::int32_t> slotCells;   // the cells of each slot, slot after slot
   std::array<int, NUI_SKELETON_COUNT + 1> slotStart{};
+  std::array<NUI_SKELETON_DATA, NUI_SKELETON_COUNT> lastSkeleton{};  // per slot, last fitted
 
   bool Usable(const DepthFrame& frame) const;
   void Size(int frameWidth, int frameHeight);
@@ -79,6 +81,7 @@ void BodyTracker::State::Size(int frameWidth, int frameHeight) {
   background.Resize(grid.Cells());
   finder.Resize(grid.Cells());
   cellPlayer.assign(static_cast<std::size_t>(grid.Cells()), 0);
+  lastZ.assign(static_cast<std::size_t>(grid.Cells()), 0.0f);
   rowFirst.assign(static_cast<std::size_t>(grid.height), 0);
   rowLast.assign(static_cast<std::size_t>(grid.height), -1);
   slotCells.assign(static_cast<std::size_t>(grid.Cells()), 0);
@@ -173,14 +176,15 @@ void BodyTracker::Track(const DepthFrame& frame, BodyFrame& out) {
   }
   // Without a floor in sight, people are measured from the lowest points seen.
   if (!out.floor.trusted) out.floor = s.floor.Lowest();
-  std::fill(s.cellPlayer.begin(), s.cellPlayer.end(), 0);
   if (out.floor.offset > 0.0f) {
     const FloorAxes axes = MakeFloorAxes(
         {out.floor.normal[0], out.floor.normal[1], out.floor.normal[2]}, out.floor.offset);
     s.grid.Measure(axes);
     const float cellAreaAt1m = static_cast<float>(DepthGrid::kStep * DepthGrid::kStep) /
                                (frame.intrinsics.fx * frame.intrinsics.fy);
-    s.finder.Find(s.grid, s.background, cellAreaAt1m, out.floor.trusted);
+    // The cells' players and depths are still the last frame's.
+    s.finder.Find(s.grid, s.background, {s.cellPlayer, s.lastZ}, cellAreaAt1m, out.floor.trusted);
+    std::fill(s.cellPlayer.begin(), s.cellPlayer.end(), 0);
     std::array<std::int8_t, PeopleFinder::kMaxPeople> slotOfPerson{};
     s.tracks.Assign(s.finder, frame.timeStampMs, slotOfPerson);
 
@@ -202,22 +206,34 @@ void BodyTracker::Track(const DepthFrame& frame, BodyFrame& out) {
       const bodytrack::Track& track = s.tracks.Slot(slot);
       const int first = s.slotStart[slot];
       const int last = s.slotStart[slot + 1];
-      if (!track.seen || first == last) continue;
       NUI_SKELETON_DATA& data = out.skeletons.skeletonData[slot];
+      if (track.held && s.lastSkeleton[slot].trackingId == track.id) {
+        data = s.lastSkeleton[slot];
+        data.trackingState = track.full ? NUI_SKELETON_TRACKED : NUI_SKELETON_POSITION_ONLY;
+        // Where they were, not measured in this frame.
+        for (auto& state : data.skeletonPositionTrackingState) {
+          if (state == NUI_SKELETON_POSITION_TRACKED) state = NUI_SKELETON_POSITION_INFERRED;
+        }
+        continue;
+      }
+      if (!track.seen || first == last) continue;
       data.trackingState = track.full ? NUI_SKELETON_TRACKED : NUI_SKELETON_POSITION_ONLY;
       data.trackingId = track.id;
       FitSkeleton(s.grid, axes, frame,
                   std::span<const std::int32_t>(s.slotCells.data() + first, last - first),
                   track.full, data);
+      s.lastSkeleton[slot] = data;
     }
     s.LabelPixels(frame, axes, out.playerIndex);
   } else {
+    std::fill(s.cellPlayer.begin(), s.cellPlayer.end(), 0);
     std::fill(out.playerIndex.begin(), out.playerIndex.end(), 0);
   }
 
   const int cells = s.grid.Cells();
   for (int i = 0; i < cells; ++i) {
     s.background.Learn(i, s.grid.point[i].z, s.cellPlayer[i] != 0, frame.timeStampMs);
+    s.lastZ[i] = s.grid.point[i].z;
   }
 }
 

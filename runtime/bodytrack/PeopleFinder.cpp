@@ -11,6 +11,8 @@ namespace {
 constexpr std::int32_t kUnvisited = -2;
 constexpr int kMaxComponents = 4096;
 constexpr int kMaxJoinable = 256;
+constexpr int kMaxJoins = 4096;  // pairs of near components looked at, nearest first
+constexpr int kPlayers = 7;      // no one, then the six slots' players
 
 // Foreground lies below the tallest head.
 constexpr float kCeilingM = 2.4f;
@@ -141,6 +143,10 @@ void PeopleFinder::Resize(int cells) {
   m_parent.reserve(kMaxComponents);
   m_groupOf.reserve(kMaxComponents);
   m_joinable.reserve(kMaxJoinable);
+  m_joins.reserve(kMaxJoins);
+  m_componentPlayer.reserve(kMaxComponents);
+  m_rootCells.reserve(kMaxComponents);
+  m_rootDistanceSum.reserve(kMaxComponents);
   m_groups.reserve(kMaxJoinable);
   m_parts.reserve(kMaxJoinable * 5);
   m_topBandMin.reserve(kMaxJoinable * 5);
@@ -153,15 +159,17 @@ void PeopleFinder::Resize(int cells) {
 }
 
 void PeopleFinder::Find(const DepthGrid& grid, const BackgroundModel& background,
-                        float cellAreaAt1m, bool floorTrusted) {
-  Label(grid, background, cellAreaAt1m);
+                        const LastFrame& last, float cellAreaAt1m, bool floorTrusted) {
+  Label(grid, background, last, cellAreaAt1m);
   JoinNearComponents();
   SplitByHeads(grid);
   MeasureParts(grid, cellAreaAt1m, floorTrusted);
 }
 
 void PeopleFinder::Label(const DepthGrid& grid, const BackgroundModel& background,
-                         float cellAreaAt1m) {
+                         const LastFrame& last, float cellAreaAt1m) {
+  const auto cellCount = static_cast<std::size_t>(grid.Cells());
+  const bool followed = last.player.size() == cellCount && last.z.size() == cellCount;
   const int cells = grid.Cells();
   for (int i = 0; i < cells; ++i) {
     const float z = grid.point[i].z;
@@ -171,6 +179,7 @@ void PeopleFinder::Label(const DepthGrid& grid, const BackgroundModel& backgroun
     m_component[i] = candidate ? kUnvisited : kNone;
   }
   m_components.clear();
+  m_componentPlayer.clear();
   const int width = grid.width;
   for (int seed = 0; seed < cells; ++seed) {
     if (m_component[seed] != kUnvisited) continue;
@@ -185,11 +194,15 @@ void PeopleFinder::Label(const DepthGrid& grid, const BackgroundModel& backgroun
     int tail = 0;
     m_component[seed] = id;
     m_queue[tail++] = seed;
+    std::array<int, kPlayers> players{};
     while (head < tail) {
       const int cell = m_queue[head++];
       const float z = grid.point[cell].z;
       stats.Add(grid, cell, cellAreaAt1m * z * z);
       const float tolerance = SurfaceTolerance(z);
+      if (followed && std::fabs(last.z[cell] - z) < tolerance) {
+        ++players[std::min<int>(last.player[cell], kPlayers - 1)];
+      }
       const int column = cell % width;
       auto visit = [&](int next) {
         if (m_component[next] == kUnvisited && std::fabs(grid.point[next].z - z) < tolerance) {
@@ -202,6 +215,16 @@ void PeopleFinder::Label(const DepthGrid& grid, const BackgroundModel& backgroun
       if (cell >= width) visit(cell - width);
       if (cell + width < cells) visit(cell + width);
     }
+    // The person it belonged to in the last frame: most of what was someone's there, and at
+    // least a quarter of it (the rest may be newly in view, or was behind it).
+    int labelled = 0;
+    int best = 0;
+    for (int p = 1; p < kPlayers; ++p) {
+      labelled += players[p];
+      if (players[p] > players[best] || best == 0) best = p;
+    }
+    const bool belonged = 2 * players[best] > labelled && 4 * players[best] >= stats.cells;
+    m_componentPlayer.push_back(static_cast<std::int8_t>(belonged ? best : 0));
   }
 }
 
@@ -213,11 +236,15 @@ int PeopleFinder::Root(int component) {
   return component;
 }
 
+// Near components join, nearest in distance first; two groups that were different people in
+// the last frame never join: an arm between a passer-by and someone further back goes to the
+// nearer of them and does not chain the two into one.
 void PeopleFinder::JoinNearComponents() {
   const auto count = static_cast<int>(m_components.size());
   m_parent.resize(count);
   m_groupOf.assign(count, kNone);
   m_joinable.clear();
+  m_joins.clear();
   for (int c = 0; c < count; ++c) {
     m_parent[c] = c;
     if (m_components[c].area >= kSpeckAreaM2 && static_cast<int>(m_joinable.size()) < kMaxJoinable)
@@ -229,11 +256,37 @@ void PeopleFinder::JoinNearComponents() {
       const CellStats& b = m_components[m_joinable[j]];
       const float lateralGap = std::max(a.minLateral - b.maxLateral, b.minLateral - a.maxLateral);
       const float heightGap = std::max(a.minHeight - b.maxHeight, b.minHeight - a.maxHeight);
-      if (lateralGap < kJoinLateralGapM && heightGap < kJoinHeightGapM &&
-          std::fabs(a.MeanDistance() - b.MeanDistance()) < kJoinDistanceM) {
-        m_parent[Root(m_joinable[i])] = Root(m_joinable[j]);
+      const float apart = std::fabs(a.MeanDistance() - b.MeanDistance());
+      if (lateralGap < kJoinLateralGapM && heightGap < kJoinHeightGapM && apart < kJoinDistanceM &&
+          m_joins.size() < m_joins.capacity()) {
+        m_joins.push_back({apart, m_joinable[i], m_joinable[j]});
       }
     }
+  }
+  std::sort(m_joins.begin(), m_joins.end(),
+            [](const Join& x, const Join& y) { return x.apart < y.apart; });
+  // Per root: the cells of its group and the sum of their distances.
+  m_rootCells.resize(count);
+  m_rootDistanceSum.resize(count);
+  for (const std::int32_t c : m_joinable) {
+    m_rootCells[c] = m_components[c].cells;
+    m_rootDistanceSum[c] = m_components[c].distanceSum;
+  }
+  for (const Join& join : m_joins) {
+    const int a = Root(join.a);
+    const int b = Root(join.b);
+    if (a == b) continue;
+    const std::int8_t playerA = m_componentPlayer[a];
+    const std::int8_t playerB = m_componentPlayer[b];
+    if (playerA != 0 && playerB != 0 && playerA != playerB) continue;
+    // Beside someone followed, what lies well behind or in front of them is not theirs.
+    const double meanA = m_rootDistanceSum[a] / m_rootCells[a];
+    const double meanB = m_rootDistanceSum[b] / m_rootCells[b];
+    if ((playerA != 0 || playerB != 0) && std::fabs(meanA - meanB) >= kJoinDistanceM) continue;
+    m_parent[a] = b;
+    if (playerB == 0) m_componentPlayer[b] = playerA;
+    m_rootCells[b] += m_rootCells[a];
+    m_rootDistanceSum[b] += m_rootDistanceSum[a];
   }
   m_groups.clear();
   for (const std::int32_t c : m_joinable) {

@@ -3,7 +3,9 @@
 //    background (or where no background is known yet);
 // 2. components: neighbouring cells whose depths differ by less than the surface tolerance;
 // 3. groups: components close to each other in 3-D (a head cut off from its body by a hole in
-//    the depth, an arm cut off from the torso) are joined;
+//    the depth, an arm cut off from the torso) are joined, closest first, but never two
+//    groups that were different people in the last frame (an arm between two people joins
+//    one of them);
 // 4. heads: a group whose top has two heads (peaks with a clear dip between them, each as
 //    wide as a head) is split between them, so two people standing close are two people;
 // 5. a part is a person when it has human size: top 0.8 to 2.3 m above the floor, reaching
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "runtime/bodytrack/BackgroundModel.h"
@@ -51,6 +54,13 @@ struct CellStats {
   float MeanDistance() const { return cells > 0 ? static_cast<float>(distanceSum / cells) : 0.0f; }
 };
 
+// What the last frame found per cell: its player (0 nobody) and its depth (metres, 0 none).
+// Both empty before the first frame.
+struct LastFrame {
+  std::span<const std::uint8_t> player;
+  std::span<const float> z;
+};
+
 class PeopleFinder {
  public:
   static constexpr int kNone = -1;
@@ -58,11 +68,12 @@ class PeopleFinder {
 
   void Resize(int cells);
 
-  // Finds the people of a measured grid. `cellAreaAt1m` is the surface of one cell at 1 m
-  // (m^2). Without a trusted floor, heights are measured from the lowest points seen, which
-  // may lie well above the floor: people are then not required to reach head height.
-  void Find(const DepthGrid& grid, const BackgroundModel& background, float cellAreaAt1m,
-            bool floorTrusted);
+  // Finds the people of a measured grid, `last` the last frame's. `cellAreaAt1m` is the
+  // surface of one cell at 1 m (m^2). Without a trusted floor, heights are measured from the lowest
+  // points seen, which may lie well above the floor: people are then not required to reach head
+  // height.
+  void Find(const DepthGrid& grid, const BackgroundModel& background, const LastFrame& last,
+            float cellAreaAt1m, bool floorTrusted);
 
   int PeopleFound() const { return m_peopleFound; }
   const CellStats& Person(int person) const { return m_people[person]; }
@@ -85,13 +96,20 @@ class PeopleFinder {
     Head& back() { return items[count - 1]; }
     const Head& operator[](int k) const { return items[k]; }
   };
+  // Two near components and how far apart they lie on average along the floor.
+  struct Join {
+    float apart = 0.0f;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+  };
   struct Group {
     CellStats stats;
     int firstPart = 0;
     Heads heads;  // none or one: the group is one part
   };
 
-  void Label(const DepthGrid& grid, const BackgroundModel& background, float cellAreaAt1m);
+  void Label(const DepthGrid& grid, const BackgroundModel& background, const LastFrame& last,
+             float cellAreaAt1m);
   void JoinNearComponents();
   void SplitByHeads(const DepthGrid& grid);
   void MeasureParts(const DepthGrid& grid, float cellAreaAt1m, bool floorTrusted);
@@ -109,6 +127,12 @@ class PeopleFinder {
   std::vector<std::int32_t> m_parent;    // joins of components
   std::vector<std::int32_t> m_groupOf;   // per component its group, or kNone
   std::vector<std::int32_t> m_joinable;  // components large enough to join
+  std::vector<Join> m_joins;
+  // Per component the player most of it was in the last frame, where the same surface was seen
+  // (0 none); for a component that is the root of joined ones, that of the group.
+  std::vector<std::int8_t> m_componentPlayer;
+  std::vector<int> m_rootCells;           // per component that is a root: its group's cells
+  std::vector<double> m_rootDistanceSum;  // and the sum of their distances
   std::vector<Group> m_groups;
   std::vector<float> m_profile;          // a group's highest cell per lateral bin
   std::vector<float> m_profileDistance;  // and that cell's distance

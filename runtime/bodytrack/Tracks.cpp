@@ -12,6 +12,10 @@ constexpr float kSpeedMps = 1.5f;      // plus this much per second unseen
 constexpr float kPartLateralM = 0.5f;  // a cut-off part of someone lies this close
 constexpr float kPartDistanceM = 0.4f;
 constexpr float kMovedM = 0.1f;  // a track whose centre has left its first place
+// Someone this much nearer, across the sensor's line of sight to a track's body (this wide
+// each side of its centre), hides the track.
+constexpr float kHidingM = 0.3f;
+constexpr float kBodyHalfWidthM = 0.2f;
 
 struct Pair {
   float cost;
@@ -109,13 +113,30 @@ void Tracks::Assign(const PeopleFinder& finder, std::int64_t nowMs,
   for (int p = 0; p < people; ++p) {
     if (slotOfPerson[p] >= 0 && m_tracks[slotOfPerson[p]].dormant) slotOfPerson[p] = -1;
   }
+  HoldHidden(finder);
   ChooseFullyTracked();
+}
+
+// Lines of sight are compared as lateral place over distance along the floor.
+void Tracks::HoldHidden(const PeopleFinder& finder) {
+  for (Track& track : m_tracks) {
+    track.held = false;
+    if (!track.active || track.seen || track.dormant || track.distance <= kHidingM) continue;
+    const float left = (track.lateral - kBodyHalfWidthM) / track.distance;
+    const float right = (track.lateral + kBodyHalfWidthM) / track.distance;
+    for (int p = 0; p < finder.PeopleFound() && !track.held; ++p) {
+      const CellStats& s = finder.Person(p);
+      const float distance = s.MeanDistance();
+      track.held = distance > 0.0f && distance < track.distance - kHidingM &&
+                   s.maxLateral / distance >= left && s.minLateral / distance <= right;
+    }
+  }
 }
 
 void Tracks::ChooseFullyTracked() {
   int full = 0;
   for (Track& track : m_tracks) {
-    track.full = track.full && track.seen && !track.dormant;
+    track.full = track.full && (track.seen || track.held) && !track.dormant;
     full += track.full ? 1 : 0;
   }
   while (full < 2) {

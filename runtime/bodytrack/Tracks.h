@@ -3,8 +3,11 @@
 // a while); a part of a followed person cut off from the rest by someone in front joins that
 // person's track; anyone else gets a new track in the lowest free slot and a tracking id never
 // used before in the session. A track not seen for kHoldMs ends; seen again before that, the
-// person gets back their id and slot. The two nearest people are fully tracked (skeletons),
-// and keep that while they stay in view; the others are followed by position only.
+// person gets back their id and slot. A track not seen because someone found nearer now stands
+// between it and the sensor is held meanwhile: the person is taken to stand where they were
+// (a passer-by walking in front of someone standing still), and keeps their skeleton. The two
+// nearest people are fully tracked (skeletons), and keep that while they stay in view or are
+// held; the others are followed by position only.
 // Something of human shape already in view in the first second that has not moved for
 // kNeverMovedMs (a coat stand, a cardboard figure) is no longer given to a slot: the
 // background takes it in. Anyone who has moved, or came in later, stays a person however
@@ -24,6 +27,7 @@ struct Track {
   bool active = false;
   bool seen = false;  // in the last frame
   bool full = false;  // fully tracked (skeleton), else position only
+  bool held = false;  // not seen in the last frame, hidden behind someone nearer
   std::uint32_t id = 0;
   float lateral = 0.0f;
   float distance = 0.0f;
@@ -52,6 +56,7 @@ class Tracks {
   const Track& Slot(int slot) const { return m_tracks[slot]; }
 
  private:
+  void HoldHidden(const PeopleFinder& finder);
   void ChooseFullyTracked();
 
   std::array<Track, kSlots> m_tracks{};

@@ -15,8 +15,9 @@ using scenetable::ScenePath;
 
 // What a case asserts: every target, or, where the readout still depends on work on the face
 // tracker (landmark jitter makes the number flicker; a passer-by's moving face is read wrongly),
-// that the people tracker lets the still person be read: coverage and the time to come back.
-enum class Checks { kAll, kCoverage };
+// that the people tracker lets the still person be read: coverage and the time to come back;
+// or those and right numbers on the right person, without the flicker.
+enum class Checks { kAll, kCoverage, kRightNumbers };
 
 struct Case {
   const char* scene;  // group/name under tests/scenes
@@ -38,6 +39,12 @@ const Case kCases[] = {
     // A shorter passer-by's head behind the standing person's face: no number from the other
     // head's depth, no second label on the face.
     {"overlap/shorter_passer_behind", ScenePath::kSimulator, Checks::kAll},
+    // A passer-by in front of a standing person: the two once became one person (an arm of the
+    // passer-by between them), or the standing one was dropped and their record followed the
+    // passer-by, and the standing person's face was read with the passer-by's depth.
+    {"overlap/shorter_passer_in_front", ScenePath::kSimulator, Checks::kAll},
+    {"passerby/in_front_at_2m", ScenePath::kSimulator, Checks::kAll},
+    {"passerby/in_front_at_3m", ScenePath::kReplay, Checks::kRightNumbers},
     // A still person after a slow passer-by has gone, an adult whose lower body a child in front
     // hides, a child whose legs are out of the picture, someone in view from the first frame.
     {"passerby/slow_passer_at_3m", ScenePath::kSimulator, Checks::kAll},
@@ -74,6 +81,7 @@ TEST_P(SceneTableTest, StillPeopleAreReadSteadilyAndRightly) {
   EXPECT_LE(f.maxAbsErrorCm, 2.0);
   EXPECT_EQ(f.wrongPerson, 0);
   EXPECT_EQ(f.doubleLabels, 0);
+  if (c.checks == Checks::kRightNumbers) return;
   EXPECT_LE(f.Flicker(), 0.05);
 }
 
