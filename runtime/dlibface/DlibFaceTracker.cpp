@@ -132,11 +132,19 @@ HRESULT DlibFaceTracker::Step(const FT_SENSOR_DATA* sensorData, const FTHeadHint
   }
   const PictureView picture{image->Data(), image->Width(), image->Height(), image->Stride()};
   const std::optional<HintInPicture> hint = ProjectHint(headHints, picture);
-  const bool fresh = start || !m_followed;
+  // A face followed through a detector's miss gave no face for that frame, so the holder starts
+  // again: the start goes on following it.
+  const bool resumed = m_followed && m_followed->misses > 0;
+  const bool fresh = (start && !resumed) || !m_followed;
   const bool found = fresh ? Search(picture, depth, hint) : Follow(picture, hint);
   if (!found || !GlabellaInside(picture)) {
     m_followed.reset();
     m_stillness.Forget();
+    dlibResult->SetNoFace();
+    return DlibFaceResult::kNoFace;
+  }
+  // Landmarks the detector did not confirm on this frame are not offered.
+  if (m_followed->misses > 0) {
     dlibResult->SetNoFace();
     return DlibFaceResult::kNoFace;
   }

@@ -18,10 +18,13 @@
 // standing still), the landmarks are kept as they are (FaceStillness). Otherwise the face is
 // followed from its last landmarks: the detector looks again in a small region around the face
 // (the box the landmarks predict), and the landmarks are fitted in the box it finds, or in the
-// predicted box when it finds none. The face is lost (status negative) when the detector misses
-// it in kMaxMisses + 1 frames in a row (a face turned away or covered), when its glabella
-// leaves the picture, or when hints are given and the head they name lies away from the face.
-// Continuing without a followed face starts afresh.
+// predicted box when it finds none. A frame where the detector misses it gives no face (status
+// negative: the face may be turning away or covered, and landmarks fitted where it was would
+// put a number on the back of a head), yet the face goes on being followed, and a start that
+// comes meanwhile takes it up where it was. The face is lost when the detector misses it in
+// kMaxMisses + 1 frames in a row, when its glabella leaves the picture, or when hints are given
+// and the head they name lies away from the face. Continuing without a followed face starts
+// afresh.
 //
 // The result's shape is made from the landmarks smoothed over time (LandmarkFilter), afresh for
 // every newly found face.

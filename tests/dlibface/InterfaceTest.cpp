@@ -52,10 +52,17 @@ TEST_F(InterfaceTest, StartContinueResetAndStatusOverAScriptedSequence) {
       {"continue on the next frame", Call::kContinue, true, true, true},
       {"no new frame: the last result, though a blank picture is attached", Call::kContinue, false,
        false, true},
-      // The tracker tolerates two missed detections in a row while following.
-      {"the face gone: first miss tolerated", Call::kContinue, false, true, true},
-      {"second miss tolerated", Call::kContinue, false, true, true},
-      {"third miss: lost", Call::kContinue, false, true, false},
+      // A frame where the detector misses the followed face gives no face (it may have turned
+      // away), yet the tracker goes on following it through two misses in a row: the program
+      // resets the result and starts again, and the start picks the face up where it was.
+      {"the face gone: the miss gives no face", Call::kContinue, false, true, false},
+      {"the program resets the result", Call::kReset, false, false, false},
+      {"the face back: the start takes it up again", Call::kStart, true, true, true},
+      {"gone again: first miss", Call::kContinue, false, true, false},
+      {"reset after the first miss", Call::kReset, false, false, false},
+      {"second miss", Call::kStart, false, true, false},
+      {"reset after the second miss", Call::kReset, false, false, false},
+      {"third miss: lost", Call::kStart, false, true, false},
       {"the program resets the lost result", Call::kReset, false, false, false},
       {"start without a new frame: nothing done", Call::kStart, true, false, false},
       {"start on a new frame with the face", Call::kStart, true, true, true},
