@@ -1,14 +1,19 @@
 #include "entry/Provider.h"
 
+#include <cstdio>
+#include <string>
+
 #include "runtime/dlibface/DlibFaceTracking.h"
 #include "runtime/freenect/FreenectRuntime.h"
 #include "runtime/sim/SimRuntime.h"
 
 namespace entry {
 
-std::unique_ptr<stream::StreamRuntime> MakeProvider(const Options& options,
-                                                    const std::optional<sim::Scene>& scene,
-                                                    Timing timing, platform::Clock& clock) {
+namespace {
+
+std::unique_ptr<stream::StreamRuntime> ChosenProvider(const Options& options,
+                                                      const std::optional<sim::Scene>& scene,
+                                                      Timing timing, platform::Clock& clock) {
   if (scene) {
     auto simulated = std::make_unique<sim::SimRuntime>(*scene,
                                                        timing == Timing::kRealTime
@@ -30,6 +35,21 @@ std::unique_ptr<stream::StreamRuntime> MakeProvider(const Options& options,
                                                    recordTo);
   }
   return freenect::FreenectRuntime::ForAttachedSensor(recordTo);
+}
+
+// The provider's messages for the operator, one line each on standard error.
+void ReportToStandardError(const std::string& message) {
+  std::fprintf(stderr, "vantolu: %s\n", message.c_str());
+}
+
+}  // namespace
+
+std::unique_ptr<stream::StreamRuntime> MakeProvider(const Options& options,
+                                                    const std::optional<sim::Scene>& scene,
+                                                    Timing timing, platform::Clock& clock) {
+  std::unique_ptr<stream::StreamRuntime> provider = ChosenProvider(options, scene, timing, clock);
+  provider->SetReport(ReportToStandardError);
+  return provider;
 }
 
 void AdvanceProvider(stream::StreamRuntime& provider, std::uint32_t milliseconds) {

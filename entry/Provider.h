@@ -21,7 +21,9 @@ enum class Timing {
 
 // The provider must outlive the dialog that uses it: the dialog holds its objects. A scene
 // wins over the options' source; a replay's folder is taken as given (checked beforehand).
-// With a record folder the sensor's or the replay's raw frames are also written there.
+// With a record folder the sensor's or the replay's raw frames are also written there. The
+// provider's messages for the operator (a failed source, a recording that stopped) go to
+// standard error.
 std::unique_ptr<stream::StreamRuntime> MakeProvider(const Options& options,
                                                     const std::optional<sim::Scene>& scene,
                                                     Timing timing, platform::Clock& clock);

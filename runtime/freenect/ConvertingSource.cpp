@@ -1,7 +1,5 @@
 #include "runtime/freenect/ConvertingSource.h"
 
-#include <cstdio>
-
 #include "runtime/freenect/ConvertedFrames.h"
 
 namespace freenect {
@@ -81,7 +79,6 @@ void ConvertingSource::OnTilt(const RawTiltState& state) {
 }
 
 void ConvertingSource::OnFailure(const std::string& message) {
-  std::fprintf(stderr, "vantolu: %s\n", message.c_str());
   if (m_replay) {
     // What the replay read before the bad file comes first.
     m_worker.Flush();

@@ -5,8 +5,8 @@
 // of the source's own (ConversionWorker), or on the thread that advances a manually paced
 // source.
 //
-// A raw source's failure is written to standard error (once) and handed on; a replay first
-// hands on the frames it read before. Thread safety: every member function may be called
+// A raw source's failure is handed on; a replay first hands on the frames it read before.
+// Thread safety: every member function may be called
 // from any thread.
 #pragma once
 

@@ -10,23 +10,16 @@ namespace freenect {
 
 using namespace runtime;
 
-FreenectRuntime::FreenectRuntime(SensorCounter count, SourceMaker makeSource, bool replay)
-    : stream::StreamRuntime(replay),
-      m_count(std::move(count)),
-      m_makeSource(std::move(makeSource)),
-      m_replay(replay),
-      m_colourFramesTaken(std::make_shared<std::atomic<std::uint64_t>>(0)),
-      m_slot(std::make_shared<SourceSlot>()) {}
-
 namespace {
 
 // Wraps each new source in a recorder when a recording was asked for.
 FreenectRuntime::SourceMaker Recorded(FreenectRuntime::SourceMaker make,
-                                      const std::optional<std::filesystem::path>& recordTo) {
+                                      const std::optional<std::filesystem::path>& recordTo,
+                                      std::shared_ptr<const stream::Reporter> reporter) {
   if (!recordTo) {
     return make;
   }
-  auto recording = std::make_shared<SharedRecording>(*recordTo);
+  auto recording = std::make_shared<SharedRecording>(*recordTo, std::move(reporter));
   return [make = std::move(make), recording]() -> std::unique_ptr<RawSource> {
     return std::make_unique<RecordingTee>(make(), recording);
   };
@@ -34,15 +27,22 @@ FreenectRuntime::SourceMaker Recorded(FreenectRuntime::SourceMaker make,
 
 }  // namespace
 
+FreenectRuntime::FreenectRuntime(SensorCounter count, SourceMaker makeSource, bool replay,
+                                 const std::optional<std::filesystem::path>& recordTo)
+    : stream::StreamRuntime(replay),
+      m_count(std::move(count)),
+      m_makeSource(Recorded(std::move(makeSource), recordTo, GetReporter())),
+      m_replay(replay),
+      m_colourFramesTaken(std::make_shared<std::atomic<std::uint64_t>>(0)),
+      m_slot(std::make_shared<SourceSlot>()) {}
+
 std::unique_ptr<FreenectRuntime> FreenectRuntime::ForRecording(
     const std::filesystem::path& folder, bool loop, platform::Clock* clock,
     const std::optional<std::filesystem::path>& recordTo) {
   return std::make_unique<FreenectRuntime>(
       [] { return 1; },
-      Recorded(
-          [folder, loop, clock] { return std::make_unique<RecordingSource>(folder, loop, clock); },
-          recordTo),
-      true);
+      [folder, loop, clock] { return std::make_unique<RecordingSource>(folder, loop, clock); },
+      true, recordTo);
 }
 
 std::unique_ptr<FreenectRuntime> FreenectRuntime::ForAttachedSensor(
@@ -50,7 +50,7 @@ std::unique_ptr<FreenectRuntime> FreenectRuntime::ForAttachedSensor(
   auto context = std::make_shared<LibfreenectContext>();
   return std::make_unique<FreenectRuntime>(
       [context] { return context->DeviceCount(); },
-      Recorded([context] { return std::make_unique<LibfreenectSource>(context); }, recordTo));
+      [context] { return std::make_unique<LibfreenectSource>(context); }, false, recordTo);
 }
 
 std::shared_ptr<stream::StreamDevice> FreenectRuntime::DeviceForNewSensor() {
@@ -59,7 +59,8 @@ std::shared_ptr<stream::StreamDevice> FreenectRuntime::DeviceForNewSensor() {
     std::lock_guard lock(m_slot->mutex);
     m_slot->source = source;
   }
-  return std::make_shared<stream::StreamDevice>(std::move(source), m_colourFramesTaken, m_timing);
+  return std::make_shared<stream::StreamDevice>(std::move(source), m_colourFramesTaken,
+                                                GetReporter(), m_timing);
 }
 
 IFTFaceTracker* FreenectRuntime::FTCreateFaceTracker() {

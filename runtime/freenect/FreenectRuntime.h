@@ -40,8 +40,10 @@ class FreenectRuntime : public stream::StreamRuntime {
   using SensorCounter = std::function<int()>;
   using SourceMaker = std::function<std::unique_ptr<RawSource>()>;
 
-  // replay: the sources are recordings.
-  FreenectRuntime(SensorCounter count, SourceMaker makeSource, bool replay = false);
+  // replay: the sources are recordings. With `recordTo` set, what each source delivers is
+  // also written there as a recording (RecordingTee).
+  FreenectRuntime(SensorCounter count, SourceMaker makeSource, bool replay = false,
+                  const std::optional<std::filesystem::path>& recordTo = std::nullopt);
 
   // A recording folder; clock null: paced by AdvanceTo only. With `recordTo` set, what the
   // source delivers is also written there as a recording (RecordingTee).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 namespace freenect {
 
@@ -58,7 +57,9 @@ std::uint32_t SharedRecording::Ticks(std::int64_t recordedMs) {
 void SharedRecording::Check(bool written) {
   if (!written && !m_ended) {
     m_ended = true;
-    std::fprintf(stderr, "vantolu: the recording stopped: %s\n", m_writer.Error().c_str());
+    if (m_reporter) {
+      (*m_reporter)("the recording stopped: " + m_writer.Error());
+    }
   }
 }
 

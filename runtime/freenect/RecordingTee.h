@@ -9,7 +9,7 @@
 // the newest frame recorded, so the recording's times of each kind always increase and no
 // file is written over. Tilt readings take the newest frame's time (a millisecond after the
 // last reading when that has not moved). A failed write (a full disk) ends the recording with
-// one message on standard error; the frames go on to the program as before.
+// one message to the reporter; the frames go on to the program as before.
 #pragma once
 
 #include <array>
@@ -21,12 +21,16 @@
 
 #include "runtime/freenect/RawFormat.h"
 #include "runtime/freenect/RawSource.h"
+#include "runtime/stream/Reporter.h"
 
 namespace freenect {
 
 class SharedRecording {
  public:
-  explicit SharedRecording(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+  // reporter: where the message of a failed write goes; null: nowhere.
+  explicit SharedRecording(std::filesystem::path folder,
+                           std::shared_ptr<const stream::Reporter> reporter = nullptr)
+      : m_folder(std::move(folder)), m_reporter(std::move(reporter)) {}
 
   void Depth(const RawDepthFrame& frame);
   void Colour(const RawColourFrame& frame);
@@ -45,6 +49,7 @@ class SharedRecording {
   void Check(bool written);
 
   const std::filesystem::path m_folder;
+  const std::shared_ptr<const stream::Reporter> m_reporter;
   std::mutex m_mutex;
   RecordingWriter m_writer;
   bool m_opened = false;

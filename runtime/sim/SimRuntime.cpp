@@ -12,7 +12,7 @@ SimRuntime::SimRuntime(Scene scene, Timing timing, Tracking tracking)
       m_source(std::make_shared<SimFrameSource>(std::move(scene), timing == Timing::kRealTime,
                                                 tracking)),
       m_device(std::make_shared<stream::StreamDevice>(
-          m_source, std::make_shared<std::atomic<std::uint64_t>>(0))) {
+          m_source, std::make_shared<std::atomic<std::uint64_t>>(0), GetReporter())) {
   // The clock drives the device whether or not a sensor was made.
   MakeCurrent(m_device);
 }

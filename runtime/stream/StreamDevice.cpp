@@ -1,7 +1,5 @@
 #include "runtime/stream/StreamDevice.h"
 
-#include <cstdio>
-
 #include "runtime/stream/StreamFrameTexture.h"
 
 namespace stream {
@@ -26,11 +24,12 @@ void Unsignal(const EventHandle& event) {
 
 StreamDevice::StreamDevice(std::shared_ptr<FrameSource> source,
                            std::shared_ptr<std::atomic<std::uint64_t>> colourFramesTaken,
-                           FrameTiming* timing)
+                           std::shared_ptr<const Reporter> reporter, FrameTiming* timing)
     : m_source(std::move(source)),
       m_replay(m_source->IsReplay()),
       m_nearModeAllowed(m_source->HasNearMode()),
       m_colourFramesTaken(std::move(colourFramesTaken)),
+      m_reporter(std::move(reporter)),
       m_timing(timing) {}
 
 // The source's threads, which call back into this device, end first.
@@ -60,7 +59,7 @@ HRESULT StreamDevice::Initialize(std::uint32_t flags) {
   }
   std::string error;
   if (!m_source->Start(*this, error)) {
-    std::fprintf(stderr, "vantolu: %s\n", error.c_str());
+    (*m_reporter)(error);
     return E_FAIL;
   }
   std::lock_guard lock(m_mutex);
@@ -323,6 +322,7 @@ void StreamDevice::FramesReady(std::shared_ptr<const Frame> depth,
 }
 
 void StreamDevice::Fail(const std::string& message) {
+  (*m_reporter)(message);
   std::lock_guard lock(m_mutex);
   m_failed = true;
   m_failure = message;

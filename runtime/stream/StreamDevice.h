@@ -8,7 +8,8 @@
 // taken) and sets their events; taking a frame resets its stream's event. A taken frame is
 // held by its texture and stays unchanged until released.
 //
-// Failure: when a live source fails (device gone) the status turns negative for good and the
+// Failure: a source's failure is reported (Reporter), once. When a live source fails (device
+// gone) the status turns negative for good and the
 // colour event is set with no frame behind it, so the program's next acquisition fails and
 // its recovery takes over.
 //
@@ -33,6 +34,7 @@
 #include "runtime/ReplayState.h"
 #include "runtime/stream/BackgroundRemovalRecord.h"
 #include "runtime/stream/FrameSource.h"
+#include "runtime/stream/Reporter.h"
 
 namespace stream {
 
@@ -44,17 +46,17 @@ class StreamDevice : public FrameSink, public std::enable_shared_from_this<Strea
   inline static constexpr runtime::NuiStreamHandle kDepthStream = 2;
 
   // colourFramesTaken counts the colour frames the program took, over every device that
-  // shares it (face trackers work only when it changed). timing, when given, is told of
-  // depth frames taken.
+  // shares it (face trackers work only when it changed). reporter: where the source's
+  // failures go. timing, when given, is told of depth frames taken.
   StreamDevice(std::shared_ptr<FrameSource> source,
                std::shared_ptr<std::atomic<std::uint64_t>> colourFramesTaken,
-               runtime::FrameTiming* timing = nullptr);
+               std::shared_ptr<const Reporter> reporter, runtime::FrameTiming* timing = nullptr);
   ~StreamDevice();
   StreamDevice(const StreamDevice&) = delete;
   StreamDevice& operator=(const StreamDevice&) = delete;
 
   HRESULT Status() const;
-  // Starts the source; E_FAIL (the reason on standard error) when it cannot.
+  // Starts the source; E_FAIL (the reason reported) when it cannot.
   HRESULT Initialize(std::uint32_t flags);
   // Stops the source and closes the streams, dropping frames not taken and resetting their
   // events; no event is set afterwards. Frames the program holds stay valid.
@@ -117,6 +119,7 @@ class StreamDevice : public FrameSink, public std::enable_shared_from_this<Strea
   const bool m_replay;
   const bool m_nearModeAllowed;
   const std::shared_ptr<std::atomic<std::uint64_t>> m_colourFramesTaken;
+  const std::shared_ptr<const Reporter> m_reporter;
   runtime::FrameTiming* const m_timing;
 
   mutable std::mutex m_mutex;  // guards everything below

@@ -16,6 +16,7 @@
 #include "runtime/NuiRuntime.h"
 #include "runtime/ReplayState.h"
 #include "runtime/stream/BackgroundRemovalRecord.h"
+#include "runtime/stream/Reporter.h"
 #include "runtime/stream/StreamDevice.h"
 
 namespace stream {
@@ -33,6 +34,9 @@ class StreamRuntime : public runtime::NuiRuntime {
   // Depth frames of sensors made afterwards are timed by `timing` (which outlives them),
   // where the provider times its frames.
   virtual void SetFrameTiming(runtime::FrameTiming* timing);
+
+  // Where the provider's messages for the operator go (see Reporter).
+  void SetReport(Reporter::Report report) { m_reporter->SetReport(std::move(report)); }
 
   // What the background-removal stream of the current device was asked.
   BackgroundRemovalRecord BackgroundRemoval() const;
@@ -57,9 +61,13 @@ class StreamRuntime : public runtime::NuiRuntime {
   // The device the clock and the records refer to: the newest sensor's.
   void MakeCurrent(const std::shared_ptr<StreamDevice>& device);
   std::shared_ptr<StreamDevice> CurrentDevice() const;
+  // For the devices and sources the provider makes.
+  const std::shared_ptr<const Reporter>& GetReporter() const { return m_reporterView; }
 
  private:
   const bool m_replay;
+  const std::shared_ptr<Reporter> m_reporter = std::make_shared<Reporter>();
+  const std::shared_ptr<const Reporter> m_reporterView = m_reporter;
   mutable std::mutex m_mutex;
   std::weak_ptr<StreamDevice> m_current;
 };

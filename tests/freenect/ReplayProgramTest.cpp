@@ -26,6 +26,7 @@ class ReplayProgram {
  public:
   ReplayProgram(const std::filesystem::path& recording, bool loop)
       : m_provider(freenect::FreenectRuntime::ForRecording(recording, loop, nullptr)) {
+    m_provider->SetReport([this](const std::string& message) { reported += message + "\n"; });
     dialog.OpenSensor();
   }
 
@@ -53,6 +54,7 @@ class ReplayProgram {
   std::vector<std::uint32_t> colourTakenAt;
   std::vector<std::uint8_t> colourRed;
   std::vector<std::uint32_t> depthTakenAt;
+  std::string reported;  // the provider's messages, one line each
 
  private:
   // After the open at 1000, so that a frame taken in the first pass changes its time.
@@ -126,17 +128,15 @@ TEST(ReplayProgramTest, AFileGoneBadEndsTheReplayWithOneMessageAndNoBox) {
   ReplayProgram program(temp.path(), true);
   program.RunUntil(10);
   std::filesystem::remove(temp.path() / names[3]);
-  testing::internal::CaptureStderr();
   program.RunUntil(6000);
-  const std::string stderrText = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(program.State().ended);
   EXPECT_NE(program.State().failure.find(names[3]), std::string::npos) << program.State().failure;
   std::size_t mentions = 0;
-  for (std::size_t at = stderrText.find(names[3]); at != std::string::npos;
-       at = stderrText.find(names[3], at + 1)) {
+  for (std::size_t at = program.reported.find(names[3]); at != std::string::npos;
+       at = program.reported.find(names[3], at + 1)) {
     ++mentions;
   }
-  EXPECT_EQ(mentions, 1u) << stderrText;
+  EXPECT_EQ(mentions, 1u) << program.reported;
   EXPECT_TRUE(program.shell.messages.empty());
   EXPECT_EQ(program.dialog.opens, 1);
   // The first picture stays.
