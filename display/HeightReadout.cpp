@@ -1,5 +1,7 @@
 #include "display/HeightReadout.h"
 
+#include <cmath>
+
 #include "app/MeziroDlg.h"
 #include "display/Truncate.h"
 #include "runtime/FaceTrack.h"
@@ -24,25 +26,61 @@ bool DepthBelongsToUser(std::uint16_t depthPixel, std::int32_t skeletonSlot) {
          (depthPixel & 7u) == static_cast<std::uint32_t>(skeletonSlot);
 }
 
+bool DepthOnUsersHead(std::uint32_t depthMm, const runtime::NUI_SKELETON_DATA& skeleton) {
+  if (skeleton.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD] !=
+      runtime::NUI_SKELETON_POSITION_TRACKED) {
+    return false;
+  }
+  const float headZ = skeleton.skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD].z;
+  if (!(headZ > 0.0f)) {
+    return true;
+  }
+  return std::fabs(static_cast<float>(depthMm) / 1000.0f - headZ) <= kFaceDepthFromHeadM;
+}
+
+namespace {
+
+// The face point of a user the readout may measure, if any.
+std::optional<runtime::FT_VECTOR2D> FacePoint(const TrackedUser& user) {
+  if (user.skeletonSlot == -1 || !user.faceTracked || user.shapePoints == nullptr ||
+      user.shapePointCount <= runtime::kGlabellaPoint) {
+    return std::nullopt;
+  }
+  return user.shapePoints[runtime::kGlabellaPoint];
+}
+
+}  // namespace
+
+bool FacesCoincide(runtime::FT_VECTOR2D a, runtime::FT_VECTOR2D b) {
+  return std::hypot(a.x - b.x, a.y - b.y) < kCoincidentFacesPx;
+}
+
 // For each tracked user with a tracked face: the height over the face, in digit sprites of
 // the user's set and the user's unit sprite, in cells 50 camera-image pixels apart starting
 // 50 pixels left of and 80 above the face point. A user whose face point or depth point lies
 // outside its image, whose depth pixel under the face point carries another player index than
-// the user's own or no reading, or whose height has no integer, is skipped for the frame. Nothing
+// the user's own or no reading, whose head the skeleton does not follow or lies away from that
+// depth, or whose height has no integer, is skipped for the frame; so are both users when
+// their face points coincide (one face tracker has taken the other's face). Nothing
 // is measured before the connection's first depth frame and point map: until then both hold an
 // earlier connection's data or zeros.
 void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
   if (!m_depthFrameSinceOpen || !m_pointMapSinceOpen) {
     return;
   }
+  const std::optional<runtime::FT_VECTOR2D> first = FacePoint(m_users[0]);
+  const std::optional<runtime::FT_VECTOR2D> second = FacePoint(m_users[1]);
+  if (first && second && FacesCoincide(*first, *second)) {
+    return;
+  }
   for (std::uint32_t u = 0; u < m_users.size(); ++u) {
     const TrackedUser& user = m_users[u];
-    if (user.skeletonSlot == -1 || !user.faceTracked || user.shapePoints == nullptr ||
-        user.shapePointCount <= runtime::kGlabellaPoint) {
+    const std::optional<runtime::FT_VECTOR2D> face = FacePoint(user);
+    if (!face) {
       continue;
     }
-    const float px = user.shapePoints[runtime::kGlabellaPoint].x;
-    const float py = user.shapePoints[runtime::kGlabellaPoint].y;
+    const float px = face->x;
+    const float py = face->y;
     const std::optional<std::int32_t> cx = TruncateToInt32(px);
     const std::optional<std::int32_t> cy = TruncateToInt32(py);
     if (!cx || !cy || *cx < 0 || *cy < 0 || static_cast<std::uint32_t>(*cx) >= m_colorWidth ||
@@ -69,6 +107,11 @@ void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
       continue;
     }
     const std::uint32_t depthMm = m_depthPixels[depthIndex] >> 3u;
+    // And it must lie on the user's head: a hand before the face, or a passer-by's body taken
+    // for part of the user while it covers the head, carries the user's index at another depth.
+    if (!DepthOnUsersHead(depthMm, m_skeletons[static_cast<std::size_t>(user.skeletonSlot - 1)])) {
+      continue;
+    }
     const std::optional<std::int32_t> height = HeightFromDepth(point.y, depthMm, m_sensorHeightCm);
     if (!height) {
       continue;

@@ -137,6 +137,12 @@ class ReadoutTest : public displaytest::DisplayTest {
       m_dialog.m_depthPixels[static_cast<std::size_t>(dy) * 640 + dx] =
           static_cast<std::uint16_t>(depthMm << 3 | (u + 1));  // the user's own player index
     }
+    // The skeleton follows the head, which lies at the face's depth.
+    runtime::NUI_SKELETON_DATA& skeleton = m_dialog.m_skeletons[static_cast<std::size_t>(u)];
+    skeleton.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD] =
+        runtime::NUI_SKELETON_POSITION_TRACKED;
+    skeleton.skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD] = {
+        0.0f, 0.5f, static_cast<float>(depthMm) / 1000.0f + 0.05f, 1.0f};
   }
 
   // The sprites found along the label row of a face point at (px, py), left to right.
@@ -259,6 +265,31 @@ TEST_F(ReadoutTest, SecondUserDrawsTheSecondSetOverTheCameraToo) {
             (std::vector<Drawn>{{"d11", -0.1f}, {"d13", 49.9f}, {"d14", 99.9f}, {"u1", 154.9f}}));
 }
 
+// One face followed by both users' trackers (a passer-by's tracker took the face of the person
+// behind): no number on it, neither user's; faces apart are both drawn.
+TEST_F(ReadoutTest, TwoUsersOnOneFaceDrawNeither) {
+  Track(0, 200.5f, 150.5f, 330, 240, 1500);
+  Track(1, 203.5f, 154.5f, 331, 240, 1500);
+  Frame frame = Render();
+  EXPECT_TRUE(DrawnAt(frame, 200.5f, 150.5f).empty());
+  EXPECT_TRUE(DrawnAt(frame, 203.5f, 154.5f).empty());
+  Track(1, 204.5f, 220.5f, 340, 240, 1500);
+  frame = Render();
+  EXPECT_EQ(DrawnAt(frame, 200.5f, 150.5f),
+            (std::vector<Drawn>{{"d08", -0.1f}, {"d05", 49.9f}, {"u0", 104.9f}}));
+  EXPECT_EQ(DrawnAt(frame, 204.5f, 220.5f),
+            (std::vector<Drawn>{{"d18", -0.1f}, {"d15", 49.9f}, {"u1", 104.9f}}));
+}
+
+// No reading where the head lies (hair, an edge): the head's depth cannot be compared, and the
+// face's own depth carries the user's index.
+TEST_F(ReadoutTest, AHeadWithoutDepthOnlyNeedsFollowing) {
+  Track(0, 200.5f, 150.5f, 330, 240, 1500);
+  m_dialog.m_skeletons[0].skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD].z = 0.0f;
+  EXPECT_EQ(DrawnAt(Render(), 200.5f, 150.5f),
+            (std::vector<Drawn>{{"d08", -0.1f}, {"d05", 49.9f}, {"u0", 104.9f}}));
+}
+
 struct Recorder : MeasurementSink {
   void OnMeasurement(const Measurement& m) override { seen.push_back(m); }
   std::vector<Measurement> seen;
@@ -342,6 +373,18 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 1500 << 3 | 2; }},
         SkipCase{"NobodysDepth",
                  [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 1500 << 3; }},
+        // The skeleton only infers the head: something covers it.
+        SkipCase{"HeadOnlyInferred",
+                 [](CMeziroDlg& d, auto&) {
+                   d.m_skeletons[0].skeletonPositionTrackingState[3] =
+                       runtime::NUI_SKELETON_POSITION_INFERRED;
+                 }},
+        // The depth under the face point lies 0.4 m before the head (a hand before the face,
+        // or a passer-by's body taken for the user's).
+        SkipCase{"DepthBeforeTheHead",
+                 [](CMeziroDlg& d, auto&) { d.m_skeletons[0].skeletonPositions[3].z = 1.9f; }},
+        SkipCase{"DepthBehindTheHead",
+                 [](CMeziroDlg& d, auto&) { d.m_skeletons[0].skeletonPositions[3].z = 1.2f; }},
         // The buffers still hold what an earlier connection left.
         SkipCase{"NoDepthFrameSinceTheOpen",
                  [](CMeziroDlg& d, auto&) { d.m_depthFrameSinceOpen = false; }},

@@ -43,6 +43,8 @@ class StatusLineTest : public displaytest::DisplayTest {
     runtime::NUI_SKELETON_DATA& skeleton = m_dialog.m_skeletons[slot];
     skeleton.trackingState = runtime::NUI_SKELETON_TRACKED;
     skeleton.skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD] = {0.0f, y, z, 1.0f};
+    skeleton.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD] =
+        runtime::NUI_SKELETON_POSITION_TRACKED;
     if (u < 0) return;
     m_points[u].assign(87, runtime::FT_VECTOR2D{});
     m_points[u][15] = {320.0f + 100.0f * static_cast<float>(slot), 240.0f};
@@ -141,7 +143,7 @@ TEST_F(StatusLineTest, SaysWhatNeedsTheOperator) {
       {"a third person",
        [this] {
          Person(0, 0.3f, 2.0f, 0);
-         Person(1, 0.3f, 2.5f, 1);
+         Person(1, 0.3f, 2.1f, 1);
          Person(2, 0.3f, 3.0f);
          GiveDepthUnderTheFace(2000);
        },
