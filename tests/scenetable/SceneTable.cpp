@@ -371,7 +371,9 @@ SceneFigures RunScene(const sim::Scene& scene, ScenePath path) {
   testsupport::TempDir temp;
   const std::filesystem::path folder = temp.path() / "recording";
   sim::RawRecorder recorder(scene);
-  const std::string error = recorder.Record(folder, recorder.FramesForDuration(), 1000.0);
+  // One frame past the scene's end: a replay ends with its last entry and shows nobody after
+  // it, and the last picture of the run comes just after the last frame of the scene.
+  const std::string error = recorder.Record(folder, recorder.FramesForDuration() + 1, 1000.0);
   if (!error.empty()) throw std::runtime_error("cannot record the scene: " + error);
   const auto provider = freenect::FreenectRuntime::ForRecording(folder, false, nullptr);
   return Score(scene, path, Run(scene, *provider));
