@@ -147,6 +147,7 @@ void BM_Stage4_People(benchmark::State& state) {
     frame.intrinsics = {kNominalFocal, kNominalFocal, kNominalCentreX, kNominalCentreY};
     frame.gravity = std::array<float, 3>{0.0f, -1.0f, 0.0f};
     frame.timeStampMs = static_cast<std::int64_t>(k) * 33;
+    frame.inView = frames.projection.InView().data();
     tracker.Track(frame, out);
     benchmark::DoNotOptimize(out.playerIndex.data());
     ++k;

@@ -168,9 +168,9 @@ void PeopleFinder::Find(const DepthGrid& grid, const BackgroundModel& background
 
 void PeopleFinder::Label(const DepthGrid& grid, const BackgroundModel& background,
                          const LastFrame& last, float cellAreaAt1m) {
-  const auto cellCount = static_cast<std::size_t>(grid.Cells());
-  const bool followed = last.player.size() == cellCount && last.z.size() == cellCount;
   const int cells = grid.Cells();
+  const auto cellCount = static_cast<std::size_t>(cells);
+  const bool followed = last.player.size() == cellCount && last.z.size() == cellCount;
   for (int i = 0; i < cells; ++i) {
     const float z = grid.point[i].z;
     const float h = grid.aboveFloor[i];

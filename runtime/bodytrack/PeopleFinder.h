@@ -69,9 +69,9 @@ class PeopleFinder {
   void Resize(int cells);
 
   // Finds the people of a measured grid, `last` the last frame's. `cellAreaAt1m` is the
-  // surface of one cell at 1 m (m^2). Without a trusted floor, heights are measured from the lowest
-  // points seen, which may lie well above the floor: people are then not required to reach head
-  // height.
+  // surface of one cell at 1 m (m^2). Without a trusted floor, heights are measured from the
+  // lowest points seen, which may lie well above the floor: people are then not required to
+  // reach head height.
   void Find(const DepthGrid& grid, const BackgroundModel& background, const LastFrame& last,
             float cellAreaAt1m, bool floorTrusted);
 
