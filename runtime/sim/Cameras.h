@@ -7,12 +7,14 @@
 
 #include "runtime/NominalCameras.h"
 #include "runtime/sim/Vec3.h"
+#include "runtime/stream/Frame.h"
 
 namespace sim {
 
-inline constexpr int kImageWidth = 640;
-inline constexpr int kImageHeight = 480;
-inline constexpr int kPixelCount = kImageWidth * kImageHeight;
+// Both cameras render the images the streams hand out.
+using stream::kImageHeight;
+using stream::kImageWidth;
+using stream::kPixelCount;
 
 struct PinholeCamera {
   float focal;    // pixels

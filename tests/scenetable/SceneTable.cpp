@@ -122,8 +122,8 @@ bool Still(const sim::Person& person, double t) {
 struct Truth {
   bool inView = false;
   bool still = false;
-  bool facing = false;  // face towards the camera (it may be hidden)
-  sim::Vec2 glabella;   // colour pixels
+  bool inFront = false;  // the head lies in front of the camera (the face may be turned away)
+  sim::Vec2 glabella;    // colour pixels
   double z = 0.0;
   double heightCm = 0.0;
 };
@@ -170,7 +170,7 @@ std::vector<Truth> TruthAt(const sim::Scene& scene, const Cameras& cameras, doub
     truth.heightCm = scene.people[i].heightCm;
     truth.z = body.Glabella().z;
     truth.glabella = cameras.Colour(body.Glabella());
-    truth.facing = view.visibility != sim::FaceVisibility::TurnedAway && truth.z > 0.1;
+    truth.inFront = truth.z > 0.1;
     truth.still = Still(scene.people[i], t);
     bool wholeHead = cameras.InBoth(body.headTop);
     for (const sim::Vec3& p : body.facePoints) wholeHead = wholeHead && cameras.InBoth(p);
@@ -187,7 +187,7 @@ int Owner(const Readout& r, const std::vector<Truth>& truths) {
   double nearest = std::numeric_limits<double>::max();
   for (std::size_t i = 0; i < truths.size(); ++i) {
     const Truth& truth = truths[i];
-    if (!truth.facing) continue;
+    if (!truth.inFront) continue;
     const double d = std::hypot(r.faceX - truth.glabella.x, r.faceY - truth.glabella.y);
     const double radius = kHalfFaceM * sim::kColorCamera.focal / truth.z;
     if (d <= radius && d < nearest) {

@@ -32,6 +32,9 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 const Case kCases[] = {
     {"flicker/still_130_at_3m", ScenePath::kSimulator, Checks::kAll},
     {"flicker/still_130_at_3m", ScenePath::kReplay, Checks::kAll},
+    // Turning away and back: read again within half a second, and a number on a face turning
+    // away is the person's own.
+    {"flicker/turns_away_and_back", ScenePath::kReplay, Checks::kAll},
     // Both real trackers together once missed this person for good: the detector missed the
     // face at the one resampling the depth-found hint gave, on every frame of a still scene.
     {"side/adult_170_0m8_aside_at_3m", ScenePath::kSimulator, Checks::kAll},
