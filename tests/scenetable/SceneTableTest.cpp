@@ -42,6 +42,7 @@ const Case kCases[] = {
     // A shorter passer-by's head behind the standing person's face: no number from the other
     // head's depth, no second label on the face.
     {"overlap/shorter_passer_behind", ScenePath::kSimulator, Checks::kAll},
+    {"overlap/shorter_passer_behind", ScenePath::kReplay, Checks::kAll},
     // A passer-by in front of a standing person: the two once became one person (an arm of the
     // passer-by between them), or the standing one was dropped and their record followed the
     // passer-by, and the standing person's face was read with the passer-by's depth.
@@ -59,6 +60,8 @@ const Case kCases[] = {
     // that edge once read as a person ending there, too short to be anyone.
     {"cut/adult_170_sensor_160_at_1m8", ScenePath::kReplay, Checks::kAll},
     {"start/in_the_middle_from_the_start", ScenePath::kReplay, Checks::kCoverage},
+    // A small face seen from a sensor pitched down, through the levelled frames.
+    {"above/child_110_at_2m5_sensor_160_pitched", ScenePath::kReplay, Checks::kAll},
 };
 
 class SceneTableTest : public ::testing::TestWithParam<Case> {};
