@@ -27,8 +27,8 @@ bool DepthBelongsToUser(std::uint16_t depthPixel, std::int32_t skeletonSlot) {
 }
 
 bool DepthOnUsersHead(std::uint32_t depthMm, const runtime::NUI_SKELETON_DATA& skeleton) {
-  if (skeleton.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD] !=
-      runtime::NUI_SKELETON_POSITION_TRACKED) {
+  if (skeleton.skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD] ==
+      runtime::NUI_SKELETON_POSITION_NOT_TRACKED) {
     return false;
   }
   const float headZ = skeleton.skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD].z;
@@ -59,11 +59,11 @@ bool FacesCoincide(runtime::FT_VECTOR2D a, runtime::FT_VECTOR2D b) {
 // the user's set and the user's unit sprite, in cells 50 camera-image pixels apart starting
 // 50 pixels left of and 80 above the face point. A user whose face point or depth point lies
 // outside its image, whose depth pixel under the face point carries another player index than
-// the user's own or no reading, whose head the skeleton does not follow or lies away from that
-// depth, or whose height has no integer, is skipped for the frame; so are both users when
-// their face points coincide (one face tracker has taken the other's face). Nothing
-// is measured before the connection's first depth frame and point map: until then both hold an
-// earlier connection's data or zeros.
+// the user's own or no reading, whose skeleton has no head or one away from that depth, or whose
+// height has no integer, is skipped for the frame; so are both users when their face points
+// coincide (one face tracker has taken the other's face). Nothing is measured before the
+// connection's first depth frame and point map: until then both hold an earlier connection's data
+// or zeros.
 void CMeziroDlg::DrawHeightReadout(int originX, int originY, float scale) {
   if (!m_depthFrameSinceOpen || !m_pointMapSinceOpen) {
     return;

@@ -25,9 +25,8 @@ bool DepthBelongsToUser(std::uint16_t depthPixel, std::int32_t skeletonSlot);
 inline constexpr float kFaceDepthFromHeadM = 0.25f;
 
 // Whether the depth under the face point (millimetres) lies on the user's head: the skeleton
-// follows the head (a head it only infers is covered by something), and the depth lies within
-// kFaceDepthFromHeadM of the head's. A head without a depth of its own (no reading where it
-// lies) only needs to be followed.
+// has a head (tracked or inferred), and the depth lies within kFaceDepthFromHeadM of the
+// head's. A head without a depth of its own (no reading where it lies) only needs to be there.
 bool DepthOnUsersHead(std::uint32_t depthMm, const runtime::NUI_SKELETON_DATA& skeleton);
 
 // Two users' face points closer than this (colour pixels) are one face that both face trackers

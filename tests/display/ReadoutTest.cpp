@@ -282,10 +282,16 @@ TEST_F(ReadoutTest, TwoUsersOnOneFaceDrawNeither) {
 }
 
 // No reading where the head lies (hair, an edge): the head's depth cannot be compared, and the
-// face's own depth carries the user's index.
-TEST_F(ReadoutTest, AHeadWithoutDepthOnlyNeedsFollowing) {
+// face's own depth carries the user's index. A head the people tracker only infers (at the
+// picture's edge, say) is measured like a followed one.
+TEST_F(ReadoutTest, AHeadWithoutDepthOrOnlyInferredIsMeasured) {
   Track(0, 200.5f, 150.5f, 330, 240, 1500);
   m_dialog.m_skeletons[0].skeletonPositions[runtime::NUI_SKELETON_POSITION_HEAD].z = 0.0f;
+  EXPECT_EQ(DrawnAt(Render(), 200.5f, 150.5f),
+            (std::vector<Drawn>{{"d08", -0.1f}, {"d05", 49.9f}, {"u0", 104.9f}}));
+  Track(0, 200.5f, 150.5f, 330, 240, 1500);
+  m_dialog.m_skeletons[0].skeletonPositionTrackingState[runtime::NUI_SKELETON_POSITION_HEAD] =
+      runtime::NUI_SKELETON_POSITION_INFERRED;
   EXPECT_EQ(DrawnAt(Render(), 200.5f, 150.5f),
             (std::vector<Drawn>{{"d08", -0.1f}, {"d05", 49.9f}, {"u0", 104.9f}}));
 }
@@ -373,11 +379,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 1500 << 3 | 2; }},
         SkipCase{"NobodysDepth",
                  [](CMeziroDlg& d, auto&) { d.m_depthPixels[240 * 640 + 330] = 1500 << 3; }},
-        // The skeleton only infers the head: something covers it.
-        SkipCase{"HeadOnlyInferred",
+        SkipCase{"SkeletonWithoutAHead",
                  [](CMeziroDlg& d, auto&) {
                    d.m_skeletons[0].skeletonPositionTrackingState[3] =
-                       runtime::NUI_SKELETON_POSITION_INFERRED;
+                       runtime::NUI_SKELETON_POSITION_NOT_TRACKED;
                  }},
         // The depth under the face point lies 0.4 m before the head (a hand before the face,
         // or a passer-by's body taken for the user's).
