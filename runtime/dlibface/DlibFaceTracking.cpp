@@ -6,8 +6,9 @@
 
 namespace dlibface {
 
-runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken) {
-  std::shared_ptr<const FaceModels> models = SharedFaceModels();
+runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken,
+                                           std::string* problem) {
+  std::shared_ptr<const FaceModels> models = SharedFaceModels(problem);
   if (!models) {
     return nullptr;
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "runtime/FaceTrack.h"
 
@@ -18,12 +19,14 @@ namespace dlibface {
 // when this changed since its last step; otherwise it returns its last result at once.
 using ColourFrameCounter = std::function<std::uint64_t()>;
 
-// A new tracker, or null when the landmark model cannot be loaded (one line naming the file
-// goes to standard error). The model (default
+// A new tracker, or null when the landmark model cannot be loaded (then, when `problem` is
+// given, one line naming the file and the reason is written into it, for the provider to
+// report; nothing is printed here). The model (default
 // /usr/share/dlib/shape_predictor_68_face_landmarks.dat, overridden by the environment variable
 // VANTOLU_FACE_MODEL) is loaded once per process and shared by every tracker. Released by its
 // holder.
-runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken);
+runtime::IFTFaceTracker* CreateFaceTracker(ColourFrameCounter colourFramesTaken,
+                                           std::string* problem = nullptr);
 
 // A new image without storage, for the trackers of this file. Released by its holder.
 runtime::IFTImage* CreateImage();

@@ -3,7 +3,6 @@
 #include <dlib/serialize.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -40,7 +39,7 @@ std::shared_ptr<const FaceModels> LoadFaceModels(const std::string& path) {
   return models;
 }
 
-std::shared_ptr<const FaceModels> SharedFaceModels() {
+std::shared_ptr<const FaceModels> SharedFaceModels(std::string* problem) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const FaceModels>> loaded;
   const std::string path = LandmarkModelPath();
@@ -55,8 +54,9 @@ std::shared_ptr<const FaceModels> SharedFaceModels() {
     // dlib's messages run over several lines; the diagnostic stays one line.
     std::string reason = error.what();
     std::replace(reason.begin(), reason.end(), '\n', ' ');
-    std::fprintf(stderr, "vantolu: face landmark model %s: unreadable (%s)\n", path.c_str(),
-                 reason.c_str());
+    if (problem != nullptr) {
+      *problem = "face landmark model " + path + ": unreadable (" + reason + ")";
+    }
     return nullptr;
   }
 }

@@ -27,8 +27,8 @@ std::shared_ptr<const FaceModels> LoadFaceModels(const std::string& path);
 
 // The models with the landmark model of LandmarkModelPath(), loaded at the first call for that
 // file and kept for the life of the process; safe to call from any thread (one load, the
-// others wait for it). A missing or unreadable file gives null and writes one line naming the
-// file on standard error; the next call tries again.
-std::shared_ptr<const FaceModels> SharedFaceModels();
+// others wait for it). A missing or unreadable file gives null and, when `problem` is given,
+// one line naming the file and the reason in it; the next call tries again.
+std::shared_ptr<const FaceModels> SharedFaceModels(std::string* problem = nullptr);
 
 }  // namespace dlibface

@@ -38,8 +38,9 @@ photo::FacePhoto LoadFacePhoto(const std::filesystem::path& file) {
     bgrx[4 * i + 2] = photo.pixels[i].r;
   }
 
-  std::shared_ptr<const FaceModels> models = SharedFaceModels();
-  if (!models) throw std::runtime_error("the face landmark model is unavailable");
+  std::string problem;
+  std::shared_ptr<const FaceModels> models = SharedFaceModels(&problem);
+  if (!models) throw std::runtime_error(problem);
   FaceFinder finder(std::move(models));
   const PictureView picture{bgrx.data(), photo.width, photo.height,
                             static_cast<std::uint32_t>(photo.width) * 4};

@@ -1,5 +1,7 @@
 #include "runtime/freenect/FreenectRuntime.h"
 
+#include <string>
+
 #include "runtime/dlibface/DlibFaceTracking.h"
 #include "runtime/freenect/HintedFaceTracker.h"
 #include "runtime/freenect/LibfreenectSource.h"
@@ -64,9 +66,11 @@ std::shared_ptr<stream::StreamDevice> FreenectRuntime::DeviceForNewSensor() {
 }
 
 IFTFaceTracker* FreenectRuntime::FTCreateFaceTracker() {
-  IFTFaceTracker* tracker =
-      dlibface::CreateFaceTracker([taken = m_colourFramesTaken] { return taken->load(); });
+  std::string problem;
+  IFTFaceTracker* tracker = dlibface::CreateFaceTracker(
+      [taken = m_colourFramesTaken] { return taken->load(); }, &problem);
   if (tracker == nullptr) {
+    (*GetReporter())(problem);
     return nullptr;
   }
   return new HintedFaceTracker(tracker, [slot = m_slot] {

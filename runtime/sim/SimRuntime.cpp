@@ -1,5 +1,7 @@
 #include "runtime/sim/SimRuntime.h"
 
+#include <string>
+
 #include "runtime/sim/SimFaceImage.h"
 #include "runtime/sim/SimFaceTracker.h"
 
@@ -19,7 +21,13 @@ SimRuntime::SimRuntime(Scene scene, Timing timing, Tracking tracking)
 
 IFTFaceTracker* SimRuntime::FTCreateFaceTracker() {
   if (m_createPictureTracker) {
-    return m_createPictureTracker([device = m_device] { return device->ColourFramesTaken(); });
+    std::string problem;
+    IFTFaceTracker* tracker = m_createPictureTracker(
+        [device = m_device] { return device->ColourFramesTaken(); }, &problem);
+    if (tracker == nullptr) {
+      (*GetReporter())(problem);
+    }
+    return tracker;
   }
   return new SimFaceTracker(m_source);
 }

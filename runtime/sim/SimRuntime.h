@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "runtime/sim/Scene.h"
 #include "runtime/sim/SimFrameSource.h"
@@ -45,8 +46,10 @@ class SimRuntime : public stream::StreamRuntime {
   // simulator's own, which reads the scene's ground truth. A tracker is made with a counter of
   // the colour frames the program has taken; images come with it. Applies to trackers and
   // images created afterwards.
-  using PictureFaceTracker =
-      std::function<runtime::IFTFaceTracker*(std::function<std::uint64_t()> colourFramesTaken)>;
+  // A creator that cannot make a tracker returns null and writes why into `problem`, which
+  // goes to the runtime's reporter.
+  using PictureFaceTracker = std::function<runtime::IFTFaceTracker*(
+      std::function<std::uint64_t()> colourFramesTaken, std::string* problem)>;
   void UsePictureFaceTracker(PictureFaceTracker createTracker,
                              std::function<runtime::IFTImage*()> createImage);
 

@@ -5,10 +5,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "TrackerRig.h"
 #include "runtime/dlibface/DlibFaceTracking.h"
+#include "runtime/freenect/FreenectRuntime.h"
+#include "runtime/sim/SimRuntime.h"
+#include "sim/StandingScene.h"
 #include "support/TempDir.h"
 
 namespace dlibfacetest {
@@ -247,13 +252,39 @@ TEST(ModelTest, AMissingOrUnreadableModelFailsTheCreationWithOneLineNamingTheFil
        {dir.path() / "absent.dat", dir.path() / "garbage.dat", dir.path()}) {
     SCOPED_TRACE(model.string());
     const ModelOverride useModel(model.string());
+    std::string problem;
     testing::internal::CaptureStderr();
-    IFTFaceTracker* tracker = dlibface::CreateFaceTracker({});
-    const std::string error = testing::internal::GetCapturedStderr();
+    IFTFaceTracker* tracker = dlibface::CreateFaceTracker({}, &problem);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(tracker, nullptr);
     if (tracker != nullptr) tracker->Release();
-    EXPECT_NE(error.find(model.string()), std::string::npos) << error;
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(problem.find(model.string()), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+  }
+}
+
+// Both providers that can use this tracker hand its failure to their reporter, the one way
+// their messages reach the operator, and print nothing themselves.
+TEST(ModelTest, AProviderReportsAnUnloadableModelThroughItsReporter) {
+  testsupport::TempDir dir;
+  const std::filesystem::path model = dir.path() / "absent.dat";
+  const ModelOverride useModel(model.string());
+  auto simulated = std::make_unique<sim::SimRuntime>(simtest::StandingScene(170, 0, 2.5),
+                                                     sim::SimRuntime::Timing::kManual);
+  simulated->UsePictureFaceTracker(dlibface::CreateFaceTracker, dlibface::CreateImage);
+  std::vector<std::unique_ptr<stream::StreamRuntime>> providers;
+  providers.push_back(std::move(simulated));
+  providers.push_back(freenect::FreenectRuntime::ForRecording(dir.path(), false, nullptr));
+  for (const std::unique_ptr<stream::StreamRuntime>& provider : providers) {
+    std::vector<std::string> reported;
+    provider->SetReport([&reported](const std::string& message) { reported.push_back(message); });
+    testing::internal::CaptureStderr();
+    IFTFaceTracker* tracker = provider->FTCreateFaceTracker();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(tracker, nullptr);
+    if (tracker != nullptr) tracker->Release();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(model.string()), std::string::npos) << reported[0];
   }
 }
 
