@@ -13,11 +13,10 @@ namespace {
 
 using scenetable::ScenePath;
 
-// What a case asserts: every target, or, where the readout still depends on work on the face
-// tracker (landmark jitter makes the number flicker; a passer-by's moving face is read wrongly),
-// that the people tracker lets the still person be read: coverage and the time to come back;
-// or those and right numbers on the right person, without the flicker.
-enum class Checks { kAll, kCoverage, kRightNumbers };
+// What a case asserts: every target, or, where readouts are still more than 2 cm off (depth
+// steps of 3 cm at 3.3 m on the real path), that the people tracker lets the still person be
+// read: coverage and the time to come back.
+enum class Checks { kAll, kCoverage };
 
 struct Case {
   const char* scene;  // group/name under tests/scenes
@@ -34,6 +33,7 @@ const Case kCases[] = {
     {"flicker/still_130_at_3m", ScenePath::kReplay, Checks::kAll},
     // Turning away and back: read again within half a second, and a number on a face turning
     // away is the person's own.
+    {"flicker/turns_away_and_back", ScenePath::kSimulator, Checks::kAll},
     {"flicker/turns_away_and_back", ScenePath::kReplay, Checks::kAll},
     // Both real trackers together once missed this person for good: the detector missed the
     // face at the one resampling the depth-found hint gave, on every frame of a still scene.
@@ -46,9 +46,15 @@ const Case kCases[] = {
     // A passer-by in front of a standing person: the two once became one person (an arm of the
     // passer-by between them), or the standing one was dropped and their record followed the
     // passer-by, and the standing person's face was read with the passer-by's depth.
+    // Or the passer-by's face tracker took the standing person's face as the passer-by's head
+    // covered it, and read it with the passer-by's own depth.
     {"overlap/shorter_passer_in_front", ScenePath::kSimulator, Checks::kAll},
+    {"overlap/shorter_passer_in_front", ScenePath::kReplay, Checks::kAll},
     {"passerby/in_front_at_2m", ScenePath::kSimulator, Checks::kAll},
-    {"passerby/in_front_at_3m", ScenePath::kReplay, Checks::kRightNumbers},
+    // The standing person's number once flickered on the real path: the depth row under a still
+    // face changed with the raw depth noise.
+    {"passerby/in_front_at_3m", ScenePath::kReplay, Checks::kAll},
+    {"passerby/walks_in_then_passer_at_3m", ScenePath::kReplay, Checks::kAll},
     // A still person after a slow passer-by has gone, an adult whose lower body a child in front
     // hides, a child whose legs are out of the picture, someone in view from the first frame.
     {"passerby/slow_passer_at_3m", ScenePath::kSimulator, Checks::kAll},
@@ -59,7 +65,9 @@ const Case kCases[] = {
     // The real sensor's levelled frames end a few rows above the frame's bottom: legs cut by
     // that edge once read as a person ending there, too short to be anyone.
     {"cut/adult_170_sensor_160_at_1m8", ScenePath::kReplay, Checks::kAll},
-    {"start/in_the_middle_from_the_start", ScenePath::kReplay, Checks::kCoverage},
+    {"start/in_the_middle_from_the_start", ScenePath::kReplay, Checks::kAll},
+    // The people tracker infers the head of someone at the picture's edge: still measured.
+    {"start/at_the_edge_from_the_start", ScenePath::kReplay, Checks::kAll},
     // A small face seen from a sensor pitched down, through the levelled frames.
     {"above/child_110_at_2m5_sensor_160_pitched", ScenePath::kReplay, Checks::kAll},
 };
@@ -87,7 +95,6 @@ TEST_P(SceneTableTest, StillPeopleAreReadSteadilyAndRightly) {
   EXPECT_LE(f.maxAbsErrorCm, 2.0);
   EXPECT_EQ(f.wrongPerson, 0);
   EXPECT_EQ(f.doubleLabels, 0);
-  if (c.checks == Checks::kRightNumbers) return;
   EXPECT_LE(f.Flicker(), 0.05);
 }
 
