@@ -10,6 +10,7 @@
 #include "freenect/RecordingFixture.h"
 #include "runtime/ReleasePtr.h"
 #include "runtime/freenect/FreenectRuntime.h"
+#include "support/SensorStreams.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,23 +29,8 @@ class FreenectRuntimeTest : public ::testing::Test {
     ASSERT_EQ(provider->NuiCreateSensorByIndex(0, &created), S_OK);
     sensor.reset(created);
     ASSERT_EQ(sensor->NuiStatus(), S_OK);
-    ASSERT_EQ(sensor->NuiInitialize(0x0B), S_OK);
-    ASSERT_EQ(sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480, 0, 2,
-                                         colorEvent, &colorStream),
-              S_OK);
-    ASSERT_EQ(
-        sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_DEPTH_AND_PLAYER_INDEX,
-                                   NUI_IMAGE_RESOLUTION_640x480, 0, 2, depthEvent, &depthStream),
-        S_OK);
-    ASSERT_EQ(sensor->NuiSkeletonTrackingEnable(skeletonEvent, 0), S_OK);
-  }
-
-  std::vector<std::uint8_t> Bytes(INuiFrameTexture& texture) {
-    NUI_LOCKED_RECT locked{};
-    EXPECT_EQ(texture.LockRect(0, &locked, 0), S_OK);
-    std::vector<std::uint8_t> bytes(locked.pBits, locked.pBits + locked.size);
-    texture.UnlockRect(0);
-    return bytes;
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenProgramStreams(
+        *sensor, colorEvent, depthEvent, skeletonEvent, colorStream, depthStream));
   }
 
   testsupport::TempDir temp;
@@ -85,7 +71,7 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockConvertedAndMapped) {
   NUI_IMAGE_FRAME colour{};
   ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colour), S_OK);
   EXPECT_FALSE(colorEvent->IsSet());
-  const std::vector<std::uint8_t> first = Bytes(*colour.pFrameTexture);
+  const std::vector<std::uint8_t> first = testsupport::TextureBytes(*colour.pFrameTexture);
   ASSERT_EQ(first.size(), 640u * 480u * 4u);
   // RGB (0, 20, 30) arrives as blue, green, red, unused.
   EXPECT_EQ((std::vector<std::uint8_t>(first.begin(), first.begin() + 4)),
@@ -95,12 +81,12 @@ TEST_F(FreenectRuntimeTest, FramesArriveWithTheClockConvertedAndMapped) {
 
   NUI_IMAGE_FRAME colourAgain{};
   ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(colorStream, 0, &colourAgain), S_OK);
-  EXPECT_EQ(Bytes(*colourAgain.pFrameTexture)[2], 2);  // the third frame's red
+  EXPECT_EQ(testsupport::TextureBytes(*colourAgain.pFrameTexture)[2], 2);  // the third frame's red
   sensor->NuiImageStreamReleaseFrame(colorStream, &colourAgain);
 
   NUI_IMAGE_FRAME depth{};
   ASSERT_EQ(sensor->NuiImageStreamGetNextFrame(depthStream, 0, &depth), S_OK);
-  const std::vector<std::uint8_t> packed = Bytes(*depth.pFrameTexture);
+  const std::vector<std::uint8_t> packed = testsupport::TextureBytes(*depth.pFrameTexture);
   ASSERT_EQ(packed.size(), 640u * 480u * 2u);
   bool nearMode = true;
   INuiFrameTexture* extended = nullptr;

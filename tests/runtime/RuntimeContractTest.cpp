@@ -23,6 +23,7 @@
 #include "runtime/sim/SimRuntime.h"
 #include "sim/StandingScene.h"
 #include "support/FakeNuiRuntime.h"
+#include "support/SensorStreams.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -139,23 +140,8 @@ class RuntimeContractTest : public ::testing::Test {
     INuiSensor* created = nullptr;
     ASSERT_EQ(driver.Runtime().NuiCreateSensorByIndex(0, &created), S_OK);
     sensor.reset(created);
-    ASSERT_EQ(sensor->NuiInitialize(0x0B), S_OK);
-    ASSERT_EQ(sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480, 0, 2,
-                                         colorEvent, &colorStream),
-              S_OK);
-    ASSERT_EQ(
-        sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_DEPTH_AND_PLAYER_INDEX,
-                                   NUI_IMAGE_RESOLUTION_640x480, 0, 2, depthEvent, &depthStream),
-        S_OK);
-    ASSERT_EQ(sensor->NuiSkeletonTrackingEnable(skeletonEvent, 0), S_OK);
-  }
-
-  static std::vector<std::uint8_t> Bytes(INuiFrameTexture& texture) {
-    NUI_LOCKED_RECT locked{};
-    EXPECT_EQ(texture.LockRect(0, &locked, 0), S_OK);
-    std::vector<std::uint8_t> bytes(locked.pBits, locked.pBits + locked.size);
-    texture.UnlockRect(0);
-    return bytes;
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenProgramStreams(
+        *sensor, colorEvent, depthEvent, skeletonEvent, colorStream, depthStream));
   }
 
   std::vector<NUI_DEPTH_IMAGE_POINT> Map(INuiCoordinateMapper& mapper,
@@ -246,8 +232,8 @@ TYPED_TEST(RuntimeContractTest, HeldFramesStayUnchangedWhileNewerFramesArrive) {
   NUI_IMAGE_FRAME depth{};
   ASSERT_EQ(this->sensor->NuiImageStreamGetNextFrame(this->colorStream, 0, &colour), S_OK);
   ASSERT_EQ(this->sensor->NuiImageStreamGetNextFrame(this->depthStream, 0, &depth), S_OK);
-  const std::vector<std::uint8_t> colourBytes = this->Bytes(*colour.pFrameTexture);
-  const std::vector<std::uint8_t> depthBytes = this->Bytes(*depth.pFrameTexture);
+  const std::vector<std::uint8_t> colourBytes = testsupport::TextureBytes(*colour.pFrameTexture);
+  const std::vector<std::uint8_t> depthBytes = testsupport::TextureBytes(*depth.pFrameTexture);
   ASSERT_EQ(colourBytes.size(), kPixels * 4);
   ASSERT_EQ(depthBytes.size(), kPixels * 2);
 
@@ -256,12 +242,12 @@ TYPED_TEST(RuntimeContractTest, HeldFramesStayUnchangedWhileNewerFramesArrive) {
     this->driver.Next();
     NUI_IMAGE_FRAME newer{};
     ASSERT_EQ(this->sensor->NuiImageStreamGetNextFrame(this->colorStream, 0, &newer), S_OK);
-    newerDiffers = newerDiffers || this->Bytes(*newer.pFrameTexture) != colourBytes;
+    newerDiffers = newerDiffers || testsupport::TextureBytes(*newer.pFrameTexture) != colourBytes;
     EXPECT_EQ(this->sensor->NuiImageStreamReleaseFrame(this->colorStream, &newer), S_OK);
   }
   EXPECT_TRUE(newerDiffers);
-  EXPECT_EQ(this->Bytes(*colour.pFrameTexture), colourBytes);
-  EXPECT_EQ(this->Bytes(*depth.pFrameTexture), depthBytes);
+  EXPECT_EQ(testsupport::TextureBytes(*colour.pFrameTexture), colourBytes);
+  EXPECT_EQ(testsupport::TextureBytes(*depth.pFrameTexture), depthBytes);
   EXPECT_EQ(this->sensor->NuiImageStreamReleaseFrame(this->colorStream, &colour), S_OK);
   EXPECT_EQ(this->sensor->NuiImageStreamReleaseFrame(this->depthStream, &depth), S_OK);
 }
@@ -272,7 +258,7 @@ TYPED_TEST(RuntimeContractTest, ExtendedDepthAndMapperBelongToTheHeldFrame) {
   this->driver.Next();
   NUI_IMAGE_FRAME depth{};
   ASSERT_EQ(this->sensor->NuiImageStreamGetNextFrame(this->depthStream, 0, &depth), S_OK);
-  const std::vector<std::uint8_t> packedBytes = this->Bytes(*depth.pFrameTexture);
+  const std::vector<std::uint8_t> packedBytes = testsupport::TextureBytes(*depth.pFrameTexture);
   bool nearMode = true;
   INuiFrameTexture* created = nullptr;
   ASSERT_EQ(this->sensor->NuiImageFrameGetDepthImagePixelFrameTexture(this->depthStream, &depth,
@@ -389,7 +375,7 @@ TYPED_TEST(RuntimeContractTest, ObjectsOutliveTheRuntime) {
     NUI_IMAGE_FRAME depth{};
     ASSERT_EQ(this->sensor->NuiImageStreamGetNextFrame(this->depthStream, 0, &depth), S_OK);
     this->driver.DropRuntime();
-    EXPECT_EQ(this->Bytes(*depth.pFrameTexture).size(), kPixels * 2);
+    EXPECT_EQ(testsupport::TextureBytes(*depth.pFrameTexture).size(), kPixels * 2);
     EXPECT_EQ(this->sensor->NuiImageStreamReleaseFrame(this->depthStream, &depth), S_OK);
     this->sensor->NuiShutdown();
   }

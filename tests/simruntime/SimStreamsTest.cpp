@@ -10,6 +10,7 @@
 #include "runtime/sim/SimRuntime.h"
 #include "runtime/sim/Simulator.h"
 #include "sim/StandingScene.h"
+#include "support/SensorStreams.h"
 
 namespace {
 
@@ -28,23 +29,8 @@ class SimStreamsTest : public ::testing::Test {
     INuiSensor* created = nullptr;
     ASSERT_EQ(runtime.NuiCreateSensorByIndex(0, &created), S_OK);
     sensor.reset(created);
-    ASSERT_EQ(sensor->NuiInitialize(0x0B), S_OK);
-    ASSERT_EQ(sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_COLOR, NUI_IMAGE_RESOLUTION_640x480, 0, 2,
-                                         colorEvent, &colorStream),
-              S_OK);
-    ASSERT_EQ(
-        sensor->NuiImageStreamOpen(NUI_IMAGE_TYPE_DEPTH_AND_PLAYER_INDEX,
-                                   NUI_IMAGE_RESOLUTION_640x480, 0, 2, depthEvent, &depthStream),
-        S_OK);
-    ASSERT_EQ(sensor->NuiSkeletonTrackingEnable(skeletonEvent, 0), S_OK);
-  }
-
-  std::vector<std::uint8_t> Bytes(INuiFrameTexture& texture) {
-    NUI_LOCKED_RECT locked{};
-    EXPECT_EQ(texture.LockRect(0, &locked, 0), S_OK);
-    std::vector<std::uint8_t> bytes(locked.pBits, locked.pBits + locked.size);
-    texture.UnlockRect(0);
-    return bytes;
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenProgramStreams(
+        *sensor, colorEvent, depthEvent, skeletonEvent, colorStream, depthStream));
   }
 
   sim::SimRuntime runtime{WalkingScene(), sim::SimRuntime::Timing::kManual};
