@@ -6,20 +6,9 @@
 #include <memory>
 #include <new>
 
+#include "platform/PngLimits.h"
+
 namespace {
-
-// The largest chunk libpng may take into memory and how many ancillary chunks it may keep.
-// Sprites need neither text nor profiles; these bound what a hostile file can ask for.
-constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t{1} << 20;
-constexpr png_uint_32 kChunkCacheMax = 32;
-
-// Known chunks the sprites have no use for. libpng reads each of these whole into memory at
-// the length its header claims, and in this version the chunk size limit only warns about
-// them: a 64-byte file claiming a 1.9 GB text chunk would have the memory taken. Ignored
-// chunks are skipped unread instead. Four letters and a NUL each.
-constexpr png_byte kIgnoredChunks[] =
-    "bKGD\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
-constexpr int kIgnoredChunkCount = static_cast<int>(sizeof(kIgnoredChunks) / 5);
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -67,9 +56,7 @@ bool ReadHeader(png_structp png, png_infop info, png_uint_32 maxSide) {
     return false;
   }
   png_set_user_limits(png, maxSide, maxSide);
-  png_set_chunk_malloc_max(png, kChunkMallocMax);
-  png_set_chunk_cache_max(png, kChunkCacheMax);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
+  platform::LimitPngChunks(png);
   png_read_info(png, info);
   if (png_get_bit_depth(png, info) > 8) {
     return false;

@@ -9,22 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/PngLimits.h"
 #include "platform/StopSignals.h"
 
 namespace photo {
 
 namespace {
-
-// The largest chunk libpng may take into memory and how many ancillary chunks it may keep.
-constexpr png_alloc_size_t kChunkMallocMax = png_alloc_size_t{1} << 20;
-constexpr png_uint_32 kChunkCacheMax = 32;
-
-// Known chunks a photo has no use for. libpng reads each of these whole into memory at the
-// length its header claims, and in this version the chunk size limit only warns about them:
-// ignored chunks are skipped unread instead. Four letters and a NUL each.
-constexpr png_byte kIgnoredChunks[] =
-    "bKGD\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
-constexpr int kIgnoredChunkCount = static_cast<int>(sizeof(kIgnoredChunks) / 5);
 
 // Where libpng reads in the bytes, and what it said: its first warning (a header over the
 // size limits is warned about, then refused as invalid) and the error it ended with.
@@ -85,9 +75,7 @@ class PngDecoder {
     if (setjmp(png_jmpbuf(m_png))) return false;
     png_set_read_fn(m_png, &m_state, ReadBytes);
     png_set_user_limits(m_png, kMaxPhotoSide, kMaxPhotoSide);
-    png_set_chunk_malloc_max(m_png, kChunkMallocMax);
-    png_set_chunk_cache_max(m_png, kChunkCacheMax);
-    png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
+    platform::LimitPngChunks(m_png);
     png_set_read_status_fn(m_png, OnRow);
     png_read_info(m_png, m_info);
     png_set_expand(m_png);
